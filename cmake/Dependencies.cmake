@@ -1,0 +1,18 @@
+# Every dependency comes from Debian's packages.
+find_package(Protobuf REQUIRED)
+find_package(GTest REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+
+# Project code includes the protocol-buffer headers as <protobuf/...> and
+# names the library through schemas/protobuf.h.
+file(GLOB PELKO_PROTOBUF_MESSAGE_HEADER
+     "${Protobuf_INCLUDE_DIRS}/*/protobuf/message.h")
+get_filename_component(PELKO_PROTOBUF_HEADERS_PARENT
+                       "${PELKO_PROTOBUF_MESSAGE_HEADER}" DIRECTORY)
+get_filename_component(PELKO_PROTOBUF_HEADERS_PARENT
+                       "${PELKO_PROTOBUF_HEADERS_PARENT}" DIRECTORY)
+add_library(pelko_protobuf INTERFACE)
+target_include_directories(pelko_protobuf SYSTEM INTERFACE
+                           "${PELKO_PROTOBUF_HEADERS_PARENT}")
+target_link_libraries(pelko_protobuf INTERFACE protobuf::libprotobuf)

@@ -1,0 +1,23 @@
+# Helpers that give the project's own targets one set of warnings and one way
+# to declare libraries and tests. Generated code does not go through them.
+
+set(PELKO_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror)
+
+# pelko_library(<name> SOURCES ... [DEPS ...])
+function(pelko_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PELKO_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# pelko_test(<name> SOURCES ... [DEPS ...]): a GoogleTest binary run by ctest.
+function(pelko_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PELKO_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds the project into build/ (or $PELKO_BUILD_DIR).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${PELKO_BUILD_DIR:-"$root/build"}
+
+# Debian's interpreter, named explicitly: the first python3 on PATH may be
+# another one without the Debian packages.
+cmake -S "$root" -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPython3_EXECUTABLE=/usr/bin/python3
+cmake --build "$build_dir"
