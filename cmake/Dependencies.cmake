@@ -1,8 +1,14 @@
 # Every dependency comes from Debian's packages.
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
 find_package(Protobuf REQUIRED)
+find_package(absl REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS context)
 find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 
 # Project code includes the protocol-buffer headers as <protobuf/...> and
 # names the library through schemas/protobuf.h.

@@ -21,3 +21,15 @@ function(pelko_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
+
+# pelko_tests_beside(<library> [DEPS ...]): one test binary per *_test.cc in
+# the current source directory, named after the file, linked with <library>.
+function(pelko_tests_beside library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc")
+  foreach(test_source IN LISTS test_sources)
+    get_filename_component(test_name "${test_source}" NAME_WE)
+    pelko_test(${test_name} SOURCES "${test_source}" DEPS ${library} ${ARG_DEPS})
+  endforeach()
+endfunction()

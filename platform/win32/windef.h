@@ -1,0 +1,28 @@
+#ifndef PELKO_PLATFORM_WIN32_WINDEF_H_
+#define PELKO_PLATFORM_WIN32_WINDEF_H_
+
+// The basic Win32 types, with their Windows sizes.
+
+#include <cstddef>
+#include <cstdint>
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using ULONG = std::uint32_t;
+using LONGLONG = std::int64_t;
+using ULONGLONG = std::uint64_t;
+using DWORD_PTR = std::uintptr_t;
+using ULONG_PTR = std::uintptr_t;
+using SIZE_T = std::size_t;
+using WCHAR = char16_t;
+using HANDLE = void*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+#endif  // PELKO_PLATFORM_WIN32_WINDEF_H_

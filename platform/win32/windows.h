@@ -1,0 +1,11 @@
+#ifndef PELKO_PLATFORM_WIN32_WINDOWS_H_
+#define PELKO_PLATFORM_WIN32_WINDOWS_H_
+
+// The Win32 interface that the system is written against, implemented over
+// Linux. On Windows this header would include the system's own headers.
+
+#include "platform/win32/errhandlingapi.h"
+#include "platform/win32/windef.h"
+#include "platform/win32/winerror.h"
+
+#endif  // PELKO_PLATFORM_WIN32_WINDOWS_H_
