@@ -1,19 +1,77 @@
 #ifndef PELKO_CLIENT_BASE_EXECUTION_CONTEXT_H_
 #define PELKO_CLIENT_BASE_EXECUTION_CONTEXT_H_
 
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/strings/string_view.h"
+#include "client/base/execution_context_stack.h"
+#include "client/base/location.h"
+#include "client/base/yield_handle.h"
+
+namespace boost::context::detail {
+struct transfer_t;
+}  // namespace boost::context::detail
 
 namespace pelko {
 
-// A stackful coroutine that carries string locals for the code running on it.
+class ExecutionContextPool;
+class ThreadChecker;
+
+// A stackful coroutine: a function runs on a stack of its own, can suspend
+// itself in the middle of its work (Yield) and is continued later (Resume) on
+// the same thread. Each context carries string locals for the code running
+// on it; log lines are tagged with the "log:subsystem" local.
+//
+// Contexts are made, reused and destroyed by an ExecutionContextPool and
+// belong to its thread:
+//
+//   pool.Run(PELKO_HERE, [&](ExecutionContext* context) {
+//     YieldHandle handle;
+//     context->Yield(PELKO_HERE, &handle, [&] { StartRead(&handle); });
+//     ...  // continues once the read's callback calls Resume(&handle)
+//   });
+//
+// An exception that escapes the function ends its run: the context is reset
+// and reused like any finished one, and the exception is thrown again from
+// the Run or Resume that was running it.
 class ExecutionContext {
  public:
-  ExecutionContext() = default;
   ExecutionContext(const ExecutionContext&) = delete;
   ExecutionContext& operator=(const ExecutionContext&) = delete;
+
+  // Interrupts a suspended run: continues it once with the interrupted flag
+  // set, so that its Yield returns at once and the code unwinds. A run that
+  // does not finish then is fatal. Exceptions that escape it are logged and
+  // dropped.
+  ~ExecutionContext();
+
+  // Called by the code running on this context. Suspends the run and calls
+  // `after_yield` (when set) once the context has been switched out; returns
+  // when Resume(handle) continues it. When Resume(handle) came first, calls
+  // `after_yield` at once and returns without suspending. While the context
+  // is being interrupted, logs two ERROR lines and returns at once without
+  // calling `after_yield`.
+  void Yield(const Location& yield_location, YieldHandle* handle,
+             std::function<void()> after_yield);
+
+  // Called on the pool's thread, outside this context. Continues the run
+  // suspended by Yield(handle) until it yields again or finishes; before
+  // that Yield, only marks the handle. A handle from a run that has finished
+  // is a fatal programming error: two ERROR lines, then the process ends.
+  void Resume(YieldHandle* handle);
+
+  // Replaces the closure run after the current run has finished and the
+  // context is free again.
+  void SetOnFinished(std::function<void()> closure);
+
+  // Sets a local of the calling thread's current context when `key` is not
+  // set yet (a set key keeps its value) and returns true. Without a current
+  // context logs an ERROR line and returns false.
+  static bool SetLocal(absl::string_view key, const std::string& value);
 
   // The value stored under `key` in the calling thread's current context, or
   // null when the thread runs no context or the key is absent. Never logs,
@@ -25,8 +83,55 @@ class ExecutionContext {
   // stack.
   static ExecutionContext* Current();
 
+  // Advances with every reset, so that a YieldHandle matches one run only.
+  std::int64_t generation() const { return generation_; }
+
+  // Where the context was last acquired: its creation or reuse location.
+  const Location& location() const { return location_; }
+
  private:
+  friend class ExecutionContextPool;
+
+  explicit ExecutionContext(ExecutionContextPool* pool);
+
+  // Runs `function` on this context until it yields or finishes.
+  void Start(std::function<void()> function);
+
+  // Entry point of a fresh stack.
+  static void RunInternal(boost::context::detail::transfer_t transfer);
+
+  // Runs the function of a run, catching what escapes it.
+  void RunFunction(std::function<void()> function);
+
+  // Switches from the calling stack into the context at `target` (an
+  // fcontext), handing it `data`, and back once the context yields or ends.
+  void SwitchIn(void* target, void* data);
+
+  // SwitchIn, then OnContextLeft, then rethrows what escaped the function.
+  void SwitchInAndLeave(void* target, void* data);
+
+  // After every switch back: frees a finished context or runs the
+  // after-yield closure.
+  void OnContextLeft();
+
+  // Makes the context fresh for reuse.
+  void Reset();
+
+  const ExecutionContextStack stack_;
+  ExecutionContextPool* const pool_;
+  const ThreadChecker& checker_;  // the pool's
+  Location location_{};
+  void* resumer_ = nullptr;  // fcontext to switch to when suspending or ending
+  void* self_ = nullptr;     // fcontext where a suspended run continues
+  std::function<void()> on_finished_;
+  std::function<void()> after_yield_;
+  std::int64_t generation_ = 1;
   absl::flat_hash_map<std::string, std::string> locals_;
+  ExecutionContext* previous_ = nullptr;  // the thread's context before us
+  std::exception_ptr escaped_;  // thrown out of the function, not yet rethrown
+  bool finished_ = false;
+  bool started_ = false;
+  bool interrupted_ = false;
 };
 
 }  // namespace pelko

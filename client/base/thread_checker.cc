@@ -1,0 +1,25 @@
+#include "client/base/thread_checker.h"
+
+#include "client/base/debug_break.h"
+#include "client/base/logging.h"
+#include "client/base/thread_identity.h"
+
+namespace pelko {
+
+ThreadChecker::ThreadChecker()
+    : thread_id_(CurrentThreadId()), thread_name_(CurrentThreadName()) {}
+
+void ThreadChecker::AssertCalledOnConstructionThread(
+    const Location& location) const {
+  if (disabled_.load(std::memory_order_relaxed)) return;
+  if (CurrentThreadId() == thread_id_) return;
+  PELKO_LOG(ERROR) << "Location: " << location.file_name << ":" << location.line
+                   << " - Current thread: " << CurrentThreadName()
+                   << " (ID: " << CurrentThreadId()
+                   << ") vs specified thread: " << thread_name_
+                   << " (ID: " << thread_id_ << ")";
+  // Also when this file's level filtered the line out.
+  MaybeBreakIntoDebugger();
+}
+
+}  // namespace pelko

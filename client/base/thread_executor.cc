@@ -1,0 +1,180 @@
+#include "client/base/thread_executor.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "client/base/execution_context_pool.h"
+#include "client/base/thread_identity.h"
+
+namespace pelko {
+namespace {
+
+// Orders the delayed heap so that its front is the earliest due.
+struct LaterDue {
+  template <typename Task>
+  bool operator()(const Task& a, const Task& b) const {
+    return a.due > b.due;
+  }
+};
+
+// Creates a pool on the calling thread and publishes it in `slot` for as
+// long as it lives.
+class PublishedPool {
+ public:
+  explicit PublishedPool(std::atomic<ExecutionContextPool*>* slot)
+      : slot_(slot) {
+    slot_->store(pool_.get());
+  }
+  PublishedPool(const PublishedPool&) = delete;
+  PublishedPool& operator=(const PublishedPool&) = delete;
+  ~PublishedPool() { slot_->store(nullptr); }
+
+ private:
+  std::atomic<ExecutionContextPool*>* const slot_;
+  const std::unique_ptr<ExecutionContextPool> pool_ =
+      std::make_unique<ExecutionContextPool>();
+};
+
+}  // namespace
+
+ThreadExecutor::ThreadExecutor(std::string name, Tracer* tracer)
+    : TaskExecutor(tracer), name_(std::move(name)) {}
+
+ThreadExecutor::~ThreadExecutor() = default;
+
+void ThreadExecutor::ScheduleWork(absl::Duration delay,
+                                  const Location& /*location*/,
+                                  std::function<void()> closure) {
+  absl::MutexLock lock(&mutex_);
+  if (quit_) return;  // `closure` goes with the call, after the unlock
+  if (delay > absl::ZeroDuration()) {
+    PushDelayed(&delayed_tasks_,
+                {std::move(closure), TimePointPlus(SteadyNow(), delay)});
+  } else {
+    immediate_tasks_.push_back(std::move(closure));
+  }
+}
+
+ExecutionContextPool* ThreadExecutor::GetExecutionContextPool() {
+  return context_pool_.load();
+}
+
+void ThreadExecutor::Run() {
+  thread_id_ = CurrentThreadId();
+  thread_started_.Notify();
+  {
+    const PublishedPool pool(&context_pool_);
+    while (true) {
+      Wait();
+      RunBatches();
+      absl::MutexLock lock(&mutex_);
+      if (quit_ && immediate_tasks_.empty()) break;
+    }
+  }
+  std::function<void()> on_exit;
+  {
+    absl::MutexLock lock(&mutex_);
+    on_exit = std::move(on_exit_);
+  }
+  if (on_exit) on_exit();
+}
+
+void ThreadExecutor::Wait() {
+  absl::MutexLock lock(&mutex_);
+  const std::size_t delayed_count = delayed_tasks_.size();
+  const bool idle_pause = paused_ && !pause_hook_;
+  const auto has_work = [&]() ABSL_EXCLUSIVE_LOCKS_REQUIRED(mutex_) {
+    if (idle_pause) return quit_ || !paused_;
+    return quit_ || !immediate_tasks_.empty() ||
+           delayed_tasks_.size() > delayed_count || paused_;
+  };
+  const absl::Condition condition(&has_work);
+  // Paused without a hook, nothing may run when a task comes due.
+  if (delayed_tasks_.empty() || idle_pause) {
+    mutex_.Await(condition);
+  } else {
+    mutex_.AwaitWithTimeout(
+        condition, TimePointDiff(delayed_tasks_.front().due, SteadyNow()));
+  }
+}
+
+void ThreadExecutor::RunBatches() {
+  while (!RunBatch()) {
+  }
+}
+
+bool ThreadExecutor::RunBatch() {
+  std::deque<std::function<void()>> immediate;
+  DelayedHeap delayed;
+  {
+    absl::MutexLock lock(&mutex_);
+    if (!paused_ || pause_hook_) {
+      immediate.swap(immediate_tasks_);
+      delayed.swap(delayed_tasks_);
+    }
+  }
+  for (; !immediate.empty(); immediate.pop_front()) immediate.front()();
+  bool ran_delayed = false;
+  while (!delayed.empty() && delayed.front().due <= SteadyNow()) {
+    delayed.front().closure();
+    std::pop_heap(delayed.begin(), delayed.end(), LaterDue());
+    delayed.pop_back();
+    ran_delayed = true;
+  }
+  std::function<void()> pause_hook;
+  bool done = false;
+  {
+    absl::MutexLock lock(&mutex_);
+    if (delayed_tasks_.empty()) {
+      delayed_tasks_.swap(delayed);
+    } else {
+      for (DelayedTask& task : delayed) {
+        PushDelayed(&delayed_tasks_, std::move(task));
+      }
+    }
+    pause_hook = pause_hook_;
+    done = paused_ || (!ran_delayed && immediate_tasks_.empty());
+  }
+  if (pause_hook) pause_hook();
+  return done;
+}
+
+void ThreadExecutor::PushDelayed(DelayedHeap* heap, DelayedTask task) {
+  heap->push_back(std::move(task));
+  std::push_heap(heap->begin(), heap->end(), LaterDue());
+}
+
+void ThreadExecutor::Quit() {
+  absl::MutexLock lock(&mutex_);
+  quit_ = true;
+  paused_ = false;
+}
+
+void ThreadExecutor::Pause(std::function<void()> hook) {
+  absl::MutexLock lock(&mutex_);
+  paused_ = true;
+  pause_hook_.swap(hook);
+}  // the replaced hook goes with `hook`, after the unlock
+
+bool ThreadExecutor::IsPaused() const {
+  absl::MutexLock lock(&mutex_);
+  return paused_ && !pause_hook_;
+}
+
+void ThreadExecutor::Unpause() {
+  absl::MutexLock lock(&mutex_);
+  paused_ = false;
+}
+
+void ThreadExecutor::SetOnExit(std::function<void()> closure) {
+  absl::MutexLock lock(&mutex_);
+  on_exit_.swap(closure);
+}  // the replaced closure goes with `closure`, after the unlock
+
+std::uint32_t ThreadExecutor::thread_id() const {
+  thread_started_.WaitForNotification();
+  return thread_id_;
+}
+
+}  // namespace pelko

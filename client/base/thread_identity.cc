@@ -1,0 +1,15 @@
+#include "client/base/thread_identity.h"
+
+#include "client/base/thread_executor_name.h"
+#include "platform/win32/windows.h"
+
+namespace pelko {
+
+std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+
+std::string CurrentThreadName() {
+  const std::string* name = internal::CurrentThreadExecutorName();
+  return name != nullptr ? *name : "NonPelkoThread";
+}
+
+}  // namespace pelko

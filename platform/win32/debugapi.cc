@@ -1,0 +1,5 @@
+#include "platform/win32/debugapi.h"
+
+#include <csignal>
+
+void DebugBreak() { std::raise(SIGTRAP); }

@@ -1,0 +1,22 @@
+#include "platform/win32/debugapi.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+volatile std::sig_atomic_t breakpoints = 0;
+
+TEST(DebugBreakTest, RaisesTheBreakpointSignal) {
+  void (*previous)(int) = std::signal(SIGTRAP, [](int) { ++breakpoints; });
+  DebugBreak();
+  std::signal(SIGTRAP, previous);
+  EXPECT_EQ(breakpoints, 1);
+}
+
+TEST(DebugBreakDeathTest, EndsAProcessWithoutDebuggerOrHandler) {
+  EXPECT_EXIT(DebugBreak(), ::testing::KilledBySignal(SIGTRAP), "");
+}
+
+}  // namespace

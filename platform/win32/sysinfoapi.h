@@ -1,0 +1,34 @@
+#ifndef PELKO_PLATFORM_WIN32_SYSINFOAPI_H_
+#define PELKO_PLATFORM_WIN32_SYSINFOAPI_H_
+
+#include "platform/win32/windef.h"
+
+constexpr WORD PROCESSOR_ARCHITECTURE_AMD64 = 9;
+constexpr DWORD PROCESSOR_AMD_X8664 = 8664;
+
+// The machine's processor and memory layout. The Windows record begins with
+// a union of `dwOemId` and the architecture word pair; the pair alone is kept
+// here, with the same layout.
+struct SYSTEM_INFO {
+  WORD wProcessorArchitecture;
+  WORD wReserved;
+  DWORD dwPageSize;
+  LPVOID lpMinimumApplicationAddress;
+  LPVOID lpMaximumApplicationAddress;
+  DWORD_PTR dwActiveProcessorMask;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+  DWORD dwAllocationGranularity;
+  WORD wProcessorLevel;
+  WORD wProcessorRevision;
+};
+using LPSYSTEM_INFO = SYSTEM_INFO*;
+
+// Fills `system_info` for this machine: the page size is the kernel's, the
+// allocation granularity is the page size (mappings are page-aligned here,
+// not 64 KiB-aligned), the processors are those this process may run on (up
+// to 64), and level and revision are the family, model and stepping that
+// the processor reports.
+void GetSystemInfo(LPSYSTEM_INFO system_info);
+
+#endif  // PELKO_PLATFORM_WIN32_SYSINFOAPI_H_
