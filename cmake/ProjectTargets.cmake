@@ -4,8 +4,15 @@
 set(PELKO_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror)
 
 # pelko_library(<name> SOURCES ... [DEPS ...])
+# A library with no sources yet is made of headers only.
 function(pelko_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${PELKO_WARNINGS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
