@@ -63,18 +63,18 @@ void BM_SerializeToStringBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SerializeToStringBaseline)->Range(1, 1 << 12);
 
-constexpr char kPiece[] = "0123456789abcdef0123456789abcdef";
-constexpr int64_t kPieceSize = sizeof(kPiece) - 1;
+constexpr char kChunk[] = "0123456789abcdef0123456789abcdef";
+constexpr int64_t kChunkSize = sizeof(kChunk) - 1;
 
 void BM_BufferAppend(benchmark::State& state) {
   for (auto _ : state) {
     Buffer buffer;
     for (int64_t i = 0; i < state.range(0); ++i) {
-      buffer.Append(kPiece, kPieceSize);
+      buffer.Append(kChunk, kChunkSize);
     }
     benchmark::DoNotOptimize(buffer.data());
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * kPieceSize);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * kChunkSize);
 }
 BENCHMARK(BM_BufferAppend)->Range(8, 1 << 14);
 
@@ -82,11 +82,11 @@ void BM_StringAppendBaseline(benchmark::State& state) {
   for (auto _ : state) {
     std::string text;
     for (int64_t i = 0; i < state.range(0); ++i) {
-      text.append(kPiece, kPieceSize);
+      text.append(kChunk, kChunkSize);
     }
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(state.iterations() * state.range(0) * kPieceSize);
+  state.SetBytesProcessed(state.iterations() * state.range(0) * kChunkSize);
 }
 BENCHMARK(BM_StringAppendBaseline)->Range(8, 1 << 14);
 

@@ -1,0 +1,49 @@
+#include "client/common/parse_json.h"
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include <string>
+
+namespace pelko {
+namespace {
+
+TEST(ParseJsonTest, ReadsADocument) {
+  Json::Value value;
+  ASSERT_TRUE(
+      ParseJson(R"({"token": "abc", "ttl": 60, "tags": [1, 2]})", &value));
+  EXPECT_EQ(value["token"].asString(), "abc");
+  EXPECT_EQ(value["ttl"].asInt(), 60);
+  EXPECT_EQ(value["tags"].size(), 2u);
+}
+
+TEST(ParseJsonTest, AcceptsWhatTheLenientReaderAccepts) {
+  for (const char* text : {"[]", "\"text\"", "42", "null",
+                           "// note\n{\"a\": 1}", "{\"a\": 1} trailing"}) {
+    Json::Value value;
+    EXPECT_TRUE(ParseJson(text, &value)) << text;
+  }
+}
+
+TEST(ParseJsonTest, KeepsComments) {
+  Json::Value value;
+  ASSERT_TRUE(ParseJson("// note\n{\"a\": 1}", &value));
+  EXPECT_TRUE(value.hasComment(Json::commentBefore));
+}
+
+TEST(ParseJsonTest, RejectsMalformedText) {
+  for (const char* text :
+       {"", "{", "{\"a\": }", "{'a': 1}", "[1,]x", "{\"a\" 1}"}) {
+    Json::Value value;
+    EXPECT_FALSE(ParseJson(text, &value)) << text;
+  }
+}
+
+TEST(ParseJsonTest, RejectsTooDeepNestingWithoutThrowing) {
+  const std::string text = std::string(100000, '[') + std::string(100000, ']');
+  Json::Value value;
+  EXPECT_FALSE(ParseJson(text, &value));
+}
+
+}  // namespace
+}  // namespace pelko

@@ -1,0 +1,141 @@
+#include "client/common/soft_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "client/base/logger.h"
+#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/common/check_ids.h"
+#include "client/common/metrics_delegate.h"
+#include "client/common/testing/recording_metrics_delegate.h"
+
+namespace pelko {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr std::uint32_t kCheckId =
+    check_ids::sparrine_http_status::kHttpCodePositive;
+
+// Notes, with each identifier, how many log lines were out when it came.
+class OrderRecordingMetricsDelegate : public MetricsDelegate {
+ public:
+  struct Report {
+    std::uint32_t id;
+    std::size_t lines_before;
+    bool operator==(const Report& other) const {
+      return id == other.id && lines_before == other.lines_before;
+    }
+  };
+
+  explicit OrderRecordingMetricsDelegate(
+      const RecordingInstrumentationProvider* provider)
+      : provider_(provider) {}
+
+  void RecordAssertionId(std::uint32_t id) override {
+    reports_.push_back({id, provider_->entries().size()});
+  }
+
+  const std::vector<Report>& reports() const { return reports_; }
+
+ private:
+  const RecordingInstrumentationProvider* const provider_;
+  std::vector<Report> reports_;
+};
+
+class SoftCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::testing::internal::CaptureStderr();  // a previous Cleanup's warning
+    Logger::SetSink(provider_);
+    ::testing::internal::GetCapturedStderr();
+  }
+  void TearDown() override { Logger::Cleanup(); }
+
+  std::shared_ptr<RecordingInstrumentationProvider> provider_ =
+      std::make_shared<RecordingInstrumentationProvider>(
+          InstrumentationProvider::kRawRecords);
+};
+
+TEST_F(SoftCheckTest, FailedCheckReportsThenLogsAtItsOwnSiteAndGoesOn) {
+  OrderRecordingMetricsDelegate metrics(provider_.get());
+  int evaluations = 0;
+  const auto http_code = [&evaluations] {
+    ++evaluations;
+    return 0;
+  };
+  bool went_on = false;
+
+  PELKO_SOFT_CHECK(&metrics, http_code() > 0, kCheckId);
+  went_on = true;
+
+  EXPECT_EQ(evaluations, 1);
+  EXPECT_TRUE(went_on);
+  // The identifier arrives before the line, and arrives unsigned.
+  EXPECT_THAT(
+      metrics.reports(),
+      ElementsAre(OrderRecordingMetricsDelegate::Report{4142936436u, 0}));
+  const auto entries = provider_->entries();
+  ASSERT_THAT(entries, SizeIs(1));
+  EXPECT_EQ(entries[0].level, LogLevel::ERROR);
+  EXPECT_EQ(entries[0].text, "Assertion failed: http_code() > 0");
+  EXPECT_STREQ(entries[0].location.file_name, "soft_check_test.cc");
+  EXPECT_STREQ(entries[0].location.function_name, "TestBody");
+}
+
+TEST_F(SoftCheckTest, HoldingConditionIsEvaluatedOnceAndLeavesNoTrace) {
+  RecordingMetricsDelegate metrics;
+  int evaluations = 0;
+
+  PELKO_SOFT_CHECK(&metrics, ++evaluations == 1, kCheckId);
+
+  EXPECT_EQ(evaluations, 1);
+  EXPECT_THAT(metrics.ids(), IsEmpty());
+  EXPECT_THAT(provider_->entries(), IsEmpty());
+}
+
+TEST_F(SoftCheckTest, FileLevelAboveErrorSkipsOnlyTheLine) {
+  ASSERT_TRUE(SetLogLevel("soft_check_test", LogLevel::NONE));
+  RecordingMetricsDelegate metrics;
+
+  PELKO_SOFT_CHECK(&metrics, false, kCheckId);
+
+  EXPECT_THAT(metrics.ids(), ElementsAre(kCheckId));
+  EXPECT_THAT(provider_->entries(), IsEmpty());
+}
+
+TEST_F(SoftCheckTest, PlainDelegateIgnoresTheReportAndTheLineStillComes) {
+  MetricsDelegate metrics;
+  EXPECT_FALSE(metrics.break_on_assertion());
+
+  PELKO_SOFT_CHECK(&metrics, false, kCheckId);
+
+  EXPECT_THAT(provider_->texts(), ElementsAre("Assertion failed: false"));
+}
+
+// A host that asks failed checks to stop in the debugger.
+class BreakingMetricsDelegate : public MetricsDelegate {
+ public:
+  BreakingMetricsDelegate() { break_on_assertion_ = true; }
+};
+
+TEST(SoftCheckDeathTest, BreaksAfterTheLineWhenTheDelegateAsks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BreakingMetricsDelegate metrics;
+        PELKO_SOFT_CHECK(&metrics, false, kCheckId);
+      },
+      ::testing::KilledBySignal(SIGTRAP), "Assertion failed: false");
+}
+
+}  // namespace
+}  // namespace pelko
