@@ -6,10 +6,10 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <re2/re2.h>
 
 #include "client/base/logger.h"
 #include "client/base/logging.h"
+#include "client/base/redaction.h"
 
 namespace pelko {
 namespace {
@@ -41,18 +41,15 @@ void BM_DisabledLogStatement(benchmark::State& state) {
 }
 BENCHMARK(BM_DisabledLogStatement);
 
-// Baseline: the redaction alone, one RE2 replace over the same text.
-void BM_BareRedactionReplace(benchmark::State& state) {
-  const RE2 credential(
-      R"((access_token=|refresh_token=|client_secret=|client_id=|resourcekey=)"
-      R"(|[Aa]uthorization:\s*[Bb]earer)(\s*)(.*?)([&\s]|$))");
+// Baseline: the redaction alone, over the same text.
+void BM_RedactCredentials(benchmark::State& state) {
   for (auto _ : state) {
     std::string text = kMessage;
-    RE2::GlobalReplace(&text, credential, R"(\1\2<Redacted>\4)");
+    benchmark::DoNotOptimize(RedactCredentials(&text));
     benchmark::DoNotOptimize(text.data());
   }
 }
-BENCHMARK(BM_BareRedactionReplace);
+BENCHMARK(BM_RedactCredentials);
 
 void BM_FormatLine(benchmark::State& state) {
   const Location location{"Execute", "http_client.cc", 128};

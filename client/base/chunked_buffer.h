@@ -30,7 +30,10 @@ class ChunkedBuffer {
   ChunkedBuffer(const ChunkedBuffer&) = delete;
   ChunkedBuffer& operator=(const ChunkedBuffer&) = delete;
 
-  ~ChunkedBuffer() = default;
+  // Destroys the chunks last first, the reverse of their arrival.
+  ~ChunkedBuffer() {
+    while (!chunks_.empty()) chunks_.pop_back();
+  }
 
   // Adds `buffer` as the last chunk, even when it is empty.
   void Append(Buffer buffer);

@@ -1,5 +1,9 @@
 #include "client/base/chunked_buffer.h"
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -7,6 +11,39 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+namespace {
+
+// The blocks freed while `recording_frees` is set, in order; fixed storage,
+// since the record must not allocate.
+bool recording_frees = false;
+const void* freed_blocks[64];
+std::size_t freed_count = 0;
+
+void RecordFree(const void* memory) {
+  if (recording_frees && memory != nullptr && freed_count < 64) {
+    freed_blocks[freed_count++] = memory;
+  }
+}
+
+}  // namespace
+
+// Out of line, so that the compiler does not pair the malloc and free inside
+// with the new and delete expressions it inlines them into.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* memory) noexcept {
+  RecordFree(memory);
+  std::free(memory);
+}
+__attribute__((noinline)) void operator delete(void* memory,
+                                              std::size_t) noexcept {
+  RecordFree(memory);
+  std::free(memory);
+}
 
 namespace pelko {
 namespace {
@@ -97,6 +134,27 @@ TEST(ChunkedBufferTest, AppendToKeepsWhatTheTargetHolds) {
   chunked.AppendTo(&out);
   EXPECT_EQ(std::string(out.data(), static_cast<size_t>(out.size())), "abcd");
   EXPECT_THAT(Chunks(chunked), ElementsAre("bc", "", "d"));
+}
+
+TEST(ChunkedBufferTest, DestructionDestroysTheChunksLastFirst) {
+  std::optional<ChunkedBuffer> chunked(BufferOf("a"));
+  chunked->Append(BufferOf("b"));
+  chunked->Append(BufferOf("c"));
+  std::vector<const void*> storage;
+  for (const Buffer& chunk : *chunked) storage.push_back(chunk.data());
+
+  freed_count = 0;
+  recording_frees = true;
+  chunked.reset();
+  recording_frees = false;
+
+  std::vector<const void*> freed_storage;
+  for (std::size_t i = 0; i < freed_count; ++i) {
+    for (const void* chunk : storage) {
+      if (freed_blocks[i] == chunk) freed_storage.push_back(chunk);
+    }
+  }
+  EXPECT_THAT(freed_storage, ElementsAre(storage[2], storage[1], storage[0]));
 }
 
 }  // namespace

@@ -52,26 +52,39 @@ void ThreadMain(ExecutorThread* handle,
 
 ExecutorThread::ExecutorThread(const std::string& name, Tracer* tracer)
     : executor_(std::make_shared<ThreadExecutor>(name, tracer)),
-      thread_(&ThreadMain, this, executor_) {
+      thread_(&ThreadMain, this, executor_),
+      thread_key_(thread_.get_id()) {
   live_count.fetch_add(1);
 }
 
 ExecutorThread::~ExecutorThread() { Stop(); }
 
 void ExecutorThread::Stop() {
+  // A thread cannot wait for itself; it ends on its own once it has quit.
+  const bool on_own_thread = std::this_thread::get_id() == thread_key_;
   bool detach = false;
   {
     absl::MutexLock lock(&mutex_);
-    if (stopped_) return;
+    if (stopped_) {
+      // Another call is ending the thread: wait until it has joined or
+      // detached it, so that no caller, the destructor least of all, goes on
+      // while `thread_` is still joinable. The thread itself must not wait,
+      // since that call may be joining it.
+      if (!on_own_thread) mutex_.Await(absl::Condition(&released_));
+      return;
+    }
     stopped_ = true;
-    detach = detach_on_stop_;
+    detach = detach_on_stop_ || on_own_thread;
   }
-  // A thread cannot wait for itself; it ends on its own once it has quit.
-  if (std::this_thread::get_id() == thread_.get_id()) detach = true;
+  // Only the call that set `stopped_` touches `thread_`; the mutex is not
+  // held meanwhile, so that the thread's tasks may still call Stop or
+  // Detach while it is being joined.
   if (detach) thread_.detach();
   executor_->Quit();
   if (!detach) thread_.join();
   live_count.fetch_sub(1);
+  absl::MutexLock lock(&mutex_);
+  released_ = true;
 }
 
 void ExecutorThread::Detach() {

@@ -40,7 +40,11 @@ class ExecutorThread {
   // Tells the executor to quit and waits for the thread to end: tasks queued
   // without delay still run, delayed tasks not due by then never do, tasks
   // posted later are dropped. Once Detach has been called, or when called on
-  // the thread itself, does not wait. Only the first call acts.
+  // the thread itself, detaches the thread instead of waiting.
+  //
+  // Only the first call acts; callable from any thread. Every call returns
+  // only once the thread is joined or detached, except a later call on the
+  // thread itself, which returns at once (the first call may be joining it).
   void Stop();
 
   // Makes Stop leave the thread to end on its own instead of waiting.
@@ -88,8 +92,13 @@ class ExecutorThread {
   const std::shared_ptr<ThreadExecutor> executor_;
   absl::Mutex mutex_;
   bool detach_on_stop_ ABSL_GUARDED_BY(mutex_) = false;
-  bool stopped_ ABSL_GUARDED_BY(mutex_) = false;
+  bool stopped_ ABSL_GUARDED_BY(mutex_) = false;   // a Stop has begun
+  bool released_ ABSL_GUARDED_BY(mutex_) = false;  // joined or detached
+  // Joined or detached only by the Stop call that set `stopped_`.
   std::thread thread_;
+  // The id of `thread_`, kept apart so that Stop can read it while another
+  // call joins or detaches `thread_`.
+  const std::thread::id thread_key_;
 };
 
 }  // namespace pelko

@@ -131,10 +131,17 @@ std::function<void()> MakeMethodInvoker(Method method, ObjectPointer object,
 #if defined(__GLIBCXX__)
 namespace std {
 
-// libstdc++ keeps a target inside the std::function only when it may be
-// moved bitwise, and judges that by trivial copyability. A Function is one
-// shared pointer, which may be moved bitwise; without this every posted task
-// would cost a second allocation for the pointer alone.
+// A posted task is meant to cost exactly one allocation (see the top of this
+// file), so the std::function that carries a Function must hold it inline.
+// libstdc++ does so only for targets it may relocate bitwise, which it judges
+// by the internal trait below (trivial copyability, by default); a Function,
+// one shared pointer, is relocatable bitwise but not trivially copyable.
+// Without this every post would cost a second allocation for the pointer
+// alone.
+//
+// The trait is the library's internal, not a customisation point: a new
+// toolchain may rename or ignore it, and nothing would fail to compile. The
+// allocation count of a post in function_invoker_test.cc catches that.
 template <typename Signature>
 struct __is_location_invariant<::pelko::internal::Function<Signature>>
     : true_type {};

@@ -1,15 +1,55 @@
 #include "client/base/function_invoker.h"
 
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/base/task_executor.h"
+
+namespace {
+
+// Allocations of the thread while counting; -1 while not counting.
+thread_local int allocations = -1;
+
+}  // namespace
+
+// Out of line, so that the compiler does not pair the malloc and free inside
+// with the new and delete expressions it inlines them into.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+  if (allocations >= 0) ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+__attribute__((noinline)) void operator delete(void* memory,
+                                              std::size_t) noexcept {
+  std::free(memory);
+}
+
 namespace pelko::internal {
 namespace {
+
+// Counts the allocations of the thread for the life of the scope.
+class AllocationCount {
+ public:
+  AllocationCount() { allocations = 0; }
+  AllocationCount(const AllocationCount&) = delete;
+  AllocationCount& operator=(const AllocationCount&) = delete;
+  ~AllocationCount() { allocations = -1; }
+
+  int value() const { return allocations; }
+};
 
 using ::testing::ElementsAre;
 
@@ -81,6 +121,49 @@ TEST_F(FunctionInvokerTest, CopiesOfAClosureShareOneInvoker) {
   copy();
   closure();
   EXPECT_EQ(copies, 2);  // one fresh copy per call
+}
+
+void Add(int* sum, int a, int b) { *sum += a + b; }
+
+TEST(FunctionInvokerAllocationTest, AClosureIsOneAllocationAndCopiesAreFree) {
+  int sum = 0;
+  std::function<void()> closure;
+  {
+    AllocationCount count;
+    closure = MakeFunctionInvoker(&Add, &sum, 1, 2);
+    EXPECT_EQ(count.value(), 1);
+  }
+  AllocationCount count;
+  std::function<void()> copy = closure;
+  std::function<void()> moved = std::move(copy);
+  moved();
+  EXPECT_EQ(count.value(), 0);
+  EXPECT_EQ(sum, 3);
+}
+
+// Keeps the one closure posted to it, without allocating.
+class SlotExecutor : public TaskExecutor {
+ public:
+  void ScheduleWork(absl::Duration, const Location&,
+                    std::function<void()> closure) override {
+    slot_ = std::move(closure);
+  }
+  void Run() { slot_(); }
+
+ private:
+  std::function<void()> slot_;
+};
+
+TEST(FunctionInvokerAllocationTest, APostIsOneAllocation) {
+  SlotExecutor executor;
+  int runs = 0;
+  {
+    AllocationCount count;
+    executor.PostTask(PELKO_HERE, [&runs] { ++runs; });
+    EXPECT_EQ(count.value(), 1);
+  }
+  executor.Run();
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

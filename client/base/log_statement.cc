@@ -13,7 +13,14 @@ LogStatement::LogStatement(const Location& location, LogLevel severity)
 }
 
 LogStatement::~LogStatement() {
-  LogToLogger(severity_, location_, subsystem_, stream_.str());
+  // The flush runs in a destructor, possibly while an exception unwinds the
+  // statement, so nothing may leave it. When even the standard-error
+  // fallback fails (it allocates to format the line), the line is dropped:
+  // the caller goes on without it.
+  try {
+    LogToLogger(severity_, location_, subsystem_, stream_.str());
+  } catch (...) {
+  }
 }
 
 }  // namespace pelko

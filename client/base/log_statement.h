@@ -10,7 +10,9 @@
 namespace pelko {
 
 // One emitted log statement: collects the streamed message and, when it goes
-// out of scope, hands the text to the logger (LogToLogger).
+// out of scope, hands the text to the logger (LogToLogger). Nothing thrown
+// while handing it on leaves the destructor: a line that cannot be delivered
+// anywhere is dropped.
 // Built by PELKO_LOG only after the site's level admitted the statement.
 class LogStatement {
  public:

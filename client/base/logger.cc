@@ -121,7 +121,8 @@ void Logger::Log(LogLevel severity, const Location& location,
     return;
   }
   // A provider that throws must not take the statement, or the process, down
-  // with it: its line goes to standard error instead.
+  // with it: its line goes to standard error instead. Should that fail too
+  // (it allocates), the statement's flush drops the line.
   try {
     switch (provider->log_format) {
       case InstrumentationProvider::kFormattedLines:

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -127,16 +126,18 @@ TEST_F(RepeatingTimerTest, DestructionWaitsForARunInProgressElsewhere) {
 
   std::thread executor_thread([this] { executor_.RunNext(); });
   run_started.WaitForNotification();
-  std::atomic<bool> destroyed{false};
+  // The run is released only once the destroying thread is about to destroy
+  // the timer. In every interleaving a destructor that waits returns after
+  // the run has finished; one that does not wait is caught unless the
+  // destroying thread stalls between its notice and the destruction.
+  absl::Notification destroying;
   bool run_finished_when_destroyed = false;
   std::thread destroying_thread([&] {
+    destroying.Notify();
     timer_.reset();
     run_finished_when_destroyed = run_finished;
-    destroyed = true;
   });
-  // Long enough for a faulty destructor to return; never a false failure.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(destroyed);
+  destroying.WaitForNotification();
   release_run.Notify();
   destroying_thread.join();
   executor_thread.join();

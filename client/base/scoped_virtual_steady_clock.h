@@ -1,8 +1,6 @@
 #ifndef PELKO_CLIENT_BASE_SCOPED_VIRTUAL_STEADY_CLOCK_H_
 #define PELKO_CLIENT_BASE_SCOPED_VIRTUAL_STEADY_CLOCK_H_
 
-#include <optional>
-
 #include "absl/time/time.h"
 #include "client/base/steady_clock.h"
 
@@ -17,10 +15,23 @@ namespace pelko {
 //   clock.Advance(absl::Milliseconds(100));
 //   EXPECT_EQ(stopwatch.Elapsed(), absl::Milliseconds(100));
 //
-// Scopes nest; destroying one restores the clock in force before it. One
-// thread moves the time, any thread may read it.
+// Scopes nest and share one virtual time, so that no scope's beginning or
+// end moves it back: a scope made while another exists moves the time
+// forward to its `start` when that lies ahead and otherwise leaves it, and
+// only the end of the last scope alive brings back the real clock. Scopes
+// are made and destroyed on one thread, which is also the one that moves
+// the time; any thread may read it.
+//
+// Only readers of the clock see virtual time; nothing waits on it. The
+// ThreadExecutor behind an ExecutorThread waits for its next delayed task
+// with a timeout that runs on real time (the virtual time left until the
+// task is due, measured when the wait begins), so advancing the virtual time
+// does not wake it. A test that advances past a due time also posts a task,
+// or otherwise changes the executor's state, to make the thread look again.
 class ScopedVirtualSteadyClock {
  public:
+  // Virtual time starts at `start`, or, inside another scope, at the later
+  // of `start` and the time in force.
   explicit ScopedVirtualSteadyClock(TimePoint start = 0);
   ScopedVirtualSteadyClock(const ScopedVirtualSteadyClock&) = delete;
   ScopedVirtualSteadyClock& operator=(const ScopedVirtualSteadyClock&) = delete;
@@ -33,10 +44,8 @@ class ScopedVirtualSteadyClock {
   // misbehaves.
   void Advance(absl::Duration duration);
 
+  // Sets the time, forward or back, for every scope.
   void SetNow(TimePoint now);
-
- private:
-  const std::optional<TimePoint> previous_;
 };
 
 }  // namespace pelko

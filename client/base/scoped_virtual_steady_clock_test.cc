@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "platform/win32/profileapi.h"
@@ -42,19 +43,40 @@ TEST(ScopedVirtualSteadyClockTest, OtherThreadsReadTheVirtualTime) {
   EXPECT_EQ(seen, 42);
 }
 
-TEST(ScopedVirtualSteadyClockTest, DestructionRestoresTheClockBefore) {
-  {
-    ScopedVirtualSteadyClock outer(100);
-    {
-      ScopedVirtualSteadyClock inner(7);
-      EXPECT_EQ(SteadyNow(), 7);
-    }
-    EXPECT_EQ(SteadyNow(), 100);
-  }
+// The real clock is back: a reading lies between two counter readings.
+void ExpectRealClock() {
   const TimePoint before = PerformanceCounter();
   const TimePoint now = SteadyNow();
   EXPECT_LE(before, now);
   EXPECT_LE(now, PerformanceCounter());
+}
+
+TEST(ScopedVirtualSteadyClockTest, NestedScopesNeverMoveTheTimeBack) {
+  {
+    ScopedVirtualSteadyClock outer(100);
+    {
+      ScopedVirtualSteadyClock inner(7);
+      EXPECT_EQ(SteadyNow(), 100);  // an earlier start is not taken
+      inner.Advance(absl::Nanoseconds(50));
+    }
+    EXPECT_EQ(SteadyNow(), 150);  // the inner scope's advance stands
+    {
+      ScopedVirtualSteadyClock later(1'000);
+      EXPECT_EQ(SteadyNow(), 1'000);  // a later start is
+    }
+    EXPECT_EQ(outer.Now(), 1'000);
+  }
+  ExpectRealClock();
+}
+
+TEST(ScopedVirtualSteadyClockTest, OnlyTheLastScopeBringsBackTheRealClock) {
+  auto first = std::make_unique<ScopedVirtualSteadyClock>(100);
+  auto second = std::make_unique<ScopedVirtualSteadyClock>();
+  second->Advance(absl::Nanoseconds(5));
+  first.reset();
+  EXPECT_EQ(SteadyNow(), 105);
+  second.reset();
+  ExpectRealClock();
 }
 
 }  // namespace

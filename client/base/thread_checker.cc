@@ -13,7 +13,10 @@ void ThreadChecker::AssertCalledOnConstructionThread(
     const Location& location) const {
   if (disabled_.load(std::memory_order_relaxed)) return;
   if (CurrentThreadId() == thread_id_) return;
-  PELKO_LOG(ERROR) << "Location: " << location.file_name << ":" << location.line
+  // Streaming a null text would fail the stream and lose the rest of the line.
+  const char* const file_name =
+      location.file_name != nullptr ? location.file_name : "";
+  PELKO_LOG(ERROR) << "Location: " << file_name << ":" << location.line
                    << " - Current thread: " << CurrentThreadName()
                    << " (ID: " << CurrentThreadId()
                    << ") vs specified thread: " << thread_name_

@@ -67,6 +67,26 @@ TEST_F(ThreadCheckerTest, ForeignThreadIsReportedOnceAndGoesOn) {
                "AssertCalledOnConstructionThread");
 }
 
+TEST_F(ThreadCheckerTest, CallerWithoutAFileNameKeepsTheWholeMessage) {
+  std::optional<ThreadChecker> checker;
+  std::uint32_t builder_id = 0;
+  std::thread([&] {
+    builder_id = CurrentThreadId();
+    checker.emplace();
+  }).join();
+
+  checker->AssertCalledOnConstructionThread(Location{"Connect", nullptr, 210});
+
+  const auto entries = provider_->entries();
+  ASSERT_THAT(entries, SizeIs(1));
+  EXPECT_EQ(entries[0].text,
+            absl::StrCat("Location: :210 - Current thread: NonPelkoThread "
+                         "(ID: ",
+                         CurrentThreadId(),
+                         ") vs specified thread: NonPelkoThread (ID: ",
+                         builder_id, ")"));
+}
+
 TEST_F(ThreadCheckerTest, DisabledCheckerNeverReports) {
   ThreadChecker checker;
   checker.Disable();

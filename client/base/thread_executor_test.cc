@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -239,6 +241,48 @@ TEST(ThreadExecutorTest, StopOnItsOwnThreadLetsTheThreadEnd) {
     ASSERT_TRUE(exited.WaitForNotificationWithTimeout(kTimeout));
     EXPECT_EQ(ExecutorThread::LiveCount(), before);
   }
+}
+
+TEST(ThreadExecutorTest, ALaterStopReturnsOnlyOnceTheFirstHasJoined) {
+  absl::Notification exit_entered;
+  absl::Notification release_exit;
+  std::atomic<bool> exit_done{false};
+  ExecutorThread thread("worker", nullptr);
+  thread.SetOnExit([&] {
+    exit_entered.Notify();
+    release_exit.WaitForNotification();
+    exit_done = true;
+  });
+  std::thread first([&] { thread.Stop(); });
+  exit_entered.WaitForNotification();  // the first Stop is under way
+
+  absl::Notification second_calling;
+  bool exit_done_when_returned = false;
+  std::thread second([&] {
+    second_calling.Notify();
+    thread.Stop();
+    exit_done_when_returned = exit_done;
+  });
+  second_calling.WaitForNotification();
+  release_exit.Notify();
+  second.join();
+  first.join();
+  EXPECT_TRUE(exit_done_when_returned);
+}
+
+TEST(ThreadExecutorTest, HandleMayGoWhileItsThreadStopsItself) {
+  absl::Notification stopping;
+  absl::Notification exited;
+  auto thread = std::make_unique<ExecutorThread>("worker", nullptr);
+  ExecutorThread* const handle = thread.get();
+  thread->SetOnExit([&] { exited.Notify(); });
+  thread->PostTask(PELKO_HERE, [&stopping, handle] {
+    stopping.Notify();
+    handle->Stop();  // the last use of the handle on this thread
+  });
+  stopping.WaitForNotification();
+  thread.reset();  // while the thread's own Stop is under way
+  EXPECT_TRUE(exited.WaitForNotificationWithTimeout(kTimeout));
 }
 
 // Records the name of every THREAD_NAME event.

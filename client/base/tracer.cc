@@ -14,12 +14,6 @@
 namespace pelko {
 namespace {
 
-// The sites of the tracer's own statements.
-constexpr Location kBeginSite{"Begin", "tracing", 83};
-constexpr Location kEndSite{"End", "tracing", 126};
-constexpr Location kRecordNewThreadSite{"RecordNewThread", "tracing", 244};
-constexpr Location kTraceEndSite{"trace_end", "", 0};
-
 // Ids of spans and thread-name events, process-wide; the first is 1.
 std::atomic<std::uint64_t> next_trace_id{1};
 
@@ -96,7 +90,7 @@ void Tracer::RecordNewThread(absl::string_view name, std::uint64_t thread_id,
                              TimePoint time) {
   const std::shared_ptr<TraceRecorder> recorder = recorder_.lock();
   if (recorder == nullptr) {
-    LogError(kRecordNewThreadSite,
+    LogError(PELKO_HERE,
              "Recording new thread beyond trace recorder's lifetime.");
     return;
   }
@@ -142,11 +136,18 @@ TraceImpl::TraceImpl(Tracer* tracer, const Location& location, std::string name,
 }
 
 TraceImpl::~TraceImpl() {
-  // The host's recorder may throw; a destructor must not.
+  // The host's recorder may throw anything, and reporting that may fail in
+  // turn (it allocates); nothing may leave a destructor.
   try {
-    End();
-  } catch (const std::exception& error) {
-    LogError(kEndSite, absl::StrCat("Trace recorder failed: ", error.what()));
+    try {
+      End();
+    } catch (const std::exception& error) {
+      LogError(PELKO_HERE,
+               absl::StrCat("Trace recorder failed: ", error.what()));
+    } catch (...) {
+      LogError(PELKO_HERE, "Trace recorder failed: unknown error");
+    }
+  } catch (...) {
   }
 }
 
@@ -157,7 +158,7 @@ void TraceImpl::AddArguments(TraceArguments arguments) {
 void TraceImpl::Begin() {
   const std::shared_ptr<TraceRecorder> recorder = tracer_->recorder_.lock();
   if (recorder == nullptr) {
-    LogError(kBeginSite,
+    LogError(PELKO_HERE,
              "Beginning trace events beyond trace recorder's lifetime.");
     return;
   }
@@ -200,12 +201,16 @@ void TraceImpl::Begin() {
 void TraceImpl::End() {
   const std::shared_ptr<TraceRecorder> recorder = tracer_->recorder_.lock();
   if (recorder == nullptr) {
-    LogError(kEndSite, "Ending trace events beyond trace recorder's lifetime.");
+    LogError(PELKO_HERE,
+             "Ending trace events beyond trace recorder's lifetime.");
     return;
   }
   const absl::Duration wall = wall_.Elapsed();
-  if (level_ == LogLevel::FINE && LevelAdmits(kTraceEndSite, LogLevel::FINE)) {
-    LogStatement(kTraceEndSite, LogLevel::FINE).stream()
+  // The exit line names the span's end rather than this function.
+  static constexpr Location kTraceEnd{
+      "trace_end", internal::BaseName(__FILE__), __LINE__};
+  if (level_ == LogLevel::FINE && LevelAdmits(kTraceEnd, LogLevel::FINE)) {
+    LogStatement(kTraceEnd, LogLevel::FINE).stream()
         << "< " << name_ << "[" << id_ << "] "
         << absl::StrFormat("%.01f(wall) %.01f(cpu)",
                            absl::ToDoubleMilliseconds(wall), kCpuMilliseconds);

@@ -28,6 +28,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::SizeIs;
 
 // Receives both the tracer's events and the logger's raw records.
@@ -327,12 +328,35 @@ TEST_F(TracerTest, AGoneRecorderGetsNothingAndEachStepLogsOnce) {
   EXPECT_THAT(
       log_->logs(),
       ElementsAre(
-          "ERROR tracing:83:Begin Beginning trace events beyond trace "
-          "recorder's lifetime.",
-          "ERROR tracing:126:End Ending trace events beyond trace "
-          "recorder's lifetime.",
-          "ERROR tracing:244:RecordNewThread Recording new thread beyond "
-          "trace recorder's lifetime."));
+          MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:Begin Beginning trace "
+                       "events beyond trace recorder's lifetime\\."),
+          MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:End Ending trace events "
+                       "beyond trace recorder's lifetime\\."),
+          MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:RecordNewThread "
+                       "Recording new thread beyond trace recorder's "
+                       "lifetime\\.")));
+}
+
+TEST_F(TracerTest, TheTracersOwnLinesFollowTheLevelOfItsFile) {
+  ASSERT_TRUE(SetLogLevel("tracer", LogLevel::NONE));
+  tracer_.UpdateEnabled();
+  recorder_.reset();
+  tracer_.StartTrace(kSite, "Sync", {});
+  tracer_.RecordNewThread("worker", 77, 0);
+  ClearLogLevel("tracer");
+  EXPECT_THAT(log_->logs(), IsEmpty());
+
+  // The span's own lines follow the level of the span's file.
+  SetGlobalLogLevel(LogLevel::FINE);
+  ASSERT_TRUE(SetLogLevel("tracer", LogLevel::INFO));
+  recorder_ = std::make_shared<Recorder>();
+  Tracer tracer(recorder_);
+  tracer.UpdateEnabled();
+  tracer.StartTrace(kSite, "RunTask", {});
+  ClearLogLevel("tracer");
+  EXPECT_THAT(log_->logs(),
+              ElementsAre(MatchesRegex("FINE sync_engine\\.cc:42:Sync > "
+                                       "RunTask\\[[0-9]+\\]")));
 }
 
 TEST_F(TracerTest, AtFineASpanLogsItsEntryArgumentsAndExit) {
@@ -348,8 +372,10 @@ TEST_F(TracerTest, AtFineASpanLogsItsEntryArgumentsAndExit) {
               ElementsAre(absl::StrCat("FINE sync_engine.cc:42:Sync > RunTask[",
                                        id, "]"),
                           "FINE sync_engine.cc:42:Sync : a = 1",
-                          absl::StrCat("FINE :0:trace_end < RunTask[", id,
-                                       "] 1.3(wall) 0.0(cpu)")));
+                          MatchesRegex(absl::StrCat(
+                              "FINE tracer\\.cc:[1-9][0-9]*:trace_end < "
+                              "RunTask\\[",
+                              id, "\\] 1\\.3\\(wall\\) 0\\.0\\(cpu\\)"))));
 }
 
 TEST_F(TracerTest, ASpanOpenedAboveFineLogsNothingWhenTheLevelDrops) {
@@ -377,7 +403,28 @@ TEST_F(TracerTest, ARecorderFailingAtTheEndIsLogged) {
   tracer.StartTrace(kSite, "Sync", {});
   EXPECT_THAT(recorder->events(), SizeIs(1));
   EXPECT_THAT(log_->logs(),
-              ElementsAre("ERROR tracing:126:End Trace recorder failed: host"));
+              ElementsAre(MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
+                                       "Trace recorder failed: host")));
+}
+
+// A recorder that fails with something other than a standard exception.
+class OddlyThrowingRecorder : public Recorder {
+ public:
+  void RecordTraceEvent(const TraceEvent& event) override {
+    if (event.type() == TraceEvent::END) throw 42;
+    Recorder::RecordTraceEvent(event);
+  }
+};
+
+TEST_F(TracerTest, ARecorderFailingWithAnythingAtTheEndIsLogged) {
+  auto recorder = std::make_shared<OddlyThrowingRecorder>();
+  Tracer tracer(recorder);
+  tracer.UpdateEnabled();
+  tracer.StartTrace(kSite, "Sync", {});
+  EXPECT_THAT(recorder->events(), SizeIs(1));
+  EXPECT_THAT(log_->logs(),
+              ElementsAre(MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
+                                       "Trace recorder failed: unknown error")));
 }
 
 }  // namespace
