@@ -22,3 +22,7 @@ add_library(pelko_protobuf INTERFACE)
 target_include_directories(pelko_protobuf SYSTEM INTERFACE
                            "${PELKO_PROTOBUF_HEADERS_PARENT}")
 target_link_libraries(pelko_protobuf INTERFACE protobuf::libprotobuf)
+
+# The interpreter named on the command line (Debian's), and what extension
+# modules for it need.
+find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module)

@@ -9,3 +9,8 @@ build_dir=${PELKO_BUILD_DIR:-"$root/build"}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+
+# The Python tests, with Debian's interpreter and pytest. pytest exits
+# non-zero when a test fails and also when it collects none.
+PELKO_BUILD_DIR="$build_dir" /usr/bin/python3 -m pytest -p no:cacheprovider \
+  "$root/tests"

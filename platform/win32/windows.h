@@ -6,6 +6,8 @@
 
 #include "platform/win32/debugapi.h"
 #include "platform/win32/errhandlingapi.h"
+#include "platform/win32/fileapi.h"
+#include "platform/win32/handleapi.h"
 #include "platform/win32/memoryapi.h"
 #include "platform/win32/processthreadsapi.h"
 #include "platform/win32/profileapi.h"

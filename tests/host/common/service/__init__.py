@@ -1,0 +1,1 @@
+"""Stand-in of the host's service registry."""

@@ -1,0 +1,1 @@
+"""Stand-ins of the host's platform modules."""
