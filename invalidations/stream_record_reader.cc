@@ -1,0 +1,90 @@
+#include "invalidations/stream_record_reader.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "client/common/check_ids.h"
+#include "client/common/soft_check.h"
+
+namespace pelko::invalidations::internal {
+
+StreamRecordReader::StreamRecordReader(MetricsDelegate* metrics_delegate)
+    : metrics_delegate_(metrics_delegate) {}
+
+void StreamRecordReader::Append(ChunkedBuffer chunk) {
+  pending_size_ += chunk.size();
+  pending_.Append(std::move(chunk));
+}
+
+std::optional<std::string> StreamRecordReader::ReadRecord() {
+  if (value_length_ == kReadingLength) {
+    value_length_ = ReadLength();
+    if (value_length_ == kReadingLength) return std::nullopt;
+  }
+  std::optional<std::string> value = ReadValue();
+  if (value) value_length_ = kReadingLength;
+  return value;
+}
+
+int64_t StreamRecordReader::ReadLength() {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  int64_t line_size = 0;
+  char last = '\0';
+  int64_t length = 0;
+  bool in_number = false;
+  bool past_number = false;
+  int64_t offset = read_offset_;
+  for (const Buffer& buffer : pending_) {
+    for (; offset < buffer.size(); ++offset) {
+      const char c = buffer.data()[offset];
+      if (c == '\n') {
+        // Line feeds before the digits are blanks; the first after them
+        // ends the number.
+        past_number = in_number;
+      } else if (c >= '0' && c <= '9') {
+        in_number = true;
+        if (!past_number) {
+          const int digit = c - '0';
+          length = length > (kMax - digit) / 10 ? kMax : length * 10 + digit;
+        }
+      } else {
+        break;
+      }
+      last = c;
+      ++line_size;
+    }
+    if (offset < buffer.size()) break;
+    offset = 0;
+  }
+  if (line_size == 0 || last != '\n') return kReadingLength;
+  Consume(line_size, /*out=*/nullptr);
+  return length;
+}
+
+std::optional<std::string> StreamRecordReader::ReadValue() {
+  PELKO_SOFT_CHECK(metrics_delegate_, value_length_ > 0,
+                   check_ids::kmq_stream::kReadValueLengthPositive);
+  if (value_length_ <= 0 || pending_size_ < value_length_) return std::nullopt;
+  std::string value;
+  value.reserve(static_cast<size_t>(value_length_));
+  Consume(value_length_, &value);
+  return value;
+}
+
+void StreamRecordReader::Consume(int64_t count, std::string* out) {
+  pending_size_ -= count;
+  while (!pending_.empty()) {
+    const Buffer& front = *pending_.begin();
+    const int64_t taken = std::min(count, front.size() - read_offset_);
+    if (out != nullptr) out->append(front.data() + read_offset_, taken);
+    count -= taken;
+    read_offset_ += taken;
+    if (read_offset_ < front.size()) return;
+    pending_.PopFront();
+    read_offset_ = 0;
+    if (count == 0) return;
+  }
+}
+
+}  // namespace pelko::invalidations::internal

@@ -1,0 +1,80 @@
+#ifndef PELKO_INVALIDATIONS_STREAM_RECORD_READER_H_
+#define PELKO_INVALIDATIONS_STREAM_RECORD_READER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "client/base/chunked_buffer.h"
+#include "client/common/metrics_delegate.h"
+
+namespace pelko::invalidations::internal {
+
+// Cuts the body of the message stream into records. A record is a length
+// line, ASCII digits and a line feed, followed by exactly that many bytes:
+// the record's value.
+//
+//   "27\n[[0,[{\"message_id\":\"m1\"}]]]" "10\n[[0,[{}]]]..."
+//
+// Bytes arrive in chunks cut anywhere; the reader keeps what it has not
+// consumed and hands out each value once all of it has arrived:
+//
+//   reader.Append(std::move(chunk));
+//   while (std::optional<std::string> value = reader.ReadRecord()) {
+//     Parse(*value);
+//   }
+//
+// The length line is read leniently: it runs over every digit and line feed
+// up to the first other byte, and counts when its last byte is a line feed;
+// its number is that of the first digits, as large as int64 allows. A value
+// therefore never begins with a digit or a line feed.
+class StreamRecordReader {
+ public:
+  // `metrics_delegate` receives the failed check of a record of length 0;
+  // the host's, never null.
+  explicit StreamRecordReader(MetricsDelegate* metrics_delegate);
+
+  StreamRecordReader(const StreamRecordReader&) = delete;
+  StreamRecordReader& operator=(const StreamRecordReader&) = delete;
+
+  // Queues the bytes of `chunk` behind those not consumed yet.
+  void Append(ChunkedBuffer chunk);
+
+  // The bytes received and not consumed yet.
+  int64_t pending_size() const { return pending_size_; }
+
+  // The value of the next record once its length line and all of its bytes
+  // have arrived; std::nullopt while they have not, and for a record of
+  // length 0, which has no value (see at_empty_record).
+  std::optional<std::string> ReadRecord();
+
+  // The length line of the current record said 0: nothing after it can be
+  // read. Each ReadRecord then fails a soft check.
+  bool at_empty_record() const { return value_length_ == 0; }
+
+ private:
+  // `value_length_` while the length line is being read.
+  static constexpr int64_t kReadingLength = -1;
+
+  // The next record's length once its line is complete, consumed with it;
+  // else kReadingLength, with nothing consumed.
+  int64_t ReadLength();
+
+  // The value of `value_length_` bytes once all have arrived, consumed;
+  // else std::nullopt, with nothing consumed.
+  std::optional<std::string> ReadValue();
+
+  // Drops the next `count` pending bytes, appending them to `out` unless it
+  // is null; buffers read to their end go.
+  void Consume(int64_t count, std::string* out);
+
+  MetricsDelegate* const metrics_delegate_;
+  ChunkedBuffer pending_;
+  int64_t read_offset_ = 0;  // bytes consumed of the first pending buffer
+  int64_t pending_size_ = 0;
+  int64_t value_length_ = kReadingLength;
+};
+
+}  // namespace pelko::invalidations::internal
+
+#endif  // PELKO_INVALIDATIONS_STREAM_RECORD_READER_H_
