@@ -1,0 +1,303 @@
+#include "invalidations/push_notification_manager.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "absl/strings/str_cat.h"
+#include "absl/time/time.h"
+#include "client/base/location.h"
+#include "client/base/logging.h"
+#include "client/common/check_ids.h"
+#include "client/common/soft_check.h"
+#include "invalidations/retry_policy.h"
+
+namespace pelko::invalidations {
+namespace {
+
+using ::haldo::ds::Status;
+
+namespace ids = check_ids::push_notification_manager;
+
+// The topic of the user's own space.
+constexpr char kMyHaldoTopic[] = "Haldo";
+
+std::string TeamHaldoTopic(const std::string& team_haldo_id) {
+  return absl::StrCat("team-haldo-", team_haldo_id);
+}
+
+// Calls `callback` unless it is empty: a host passes None for a callback it
+// does not want.
+template <typename Callback, typename... Args>
+void CallIfSet(const Callback& callback, const Args&... args) {
+  if (callback) callback(args...);
+}
+
+}  // namespace
+
+PushNotificationManager::PushNotificationManager(
+    const PushNotificationManagerOptions& options,
+    NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate,
+    TaskExecutor* task_executor, HttpClient* http_client)
+    : http_client_(http_client),
+      wtp_(options.wtp_implementation_type, options.wtp_web_api_key,
+           options.app_identifier, options.wtp_authorized_entity,
+           options.kmq_stream_base_uri, options.kmq_connection_base_uri,
+           options.device_checkin_base_uri,
+           options.device_registration_base_uri, options.wtp_token_ttl,
+           options.kmq_stream_max_idle, options.kmq_connection_max_idle,
+           options.wempe_base_uri, network_delegate, metrics_delegate,
+           task_executor, &http_client_),
+      backoff_timer_(options.exponential_backoff_start,
+                     options.exponential_backoff_limit,
+                     options.exponential_backoff_multiplier, task_executor),
+      metrics_delegate_(metrics_delegate) {
+  PELKO_SOFT_CHECK(metrics_delegate_, !options.wtp_authorized_entity.empty(),
+                   ids::kAuthorizedEntityGiven);
+  PELKO_SOFT_CHECK(metrics_delegate_, !options.kmq_stream_base_uri.empty(),
+                   ids::kKmqStreamBaseUriGiven);
+  PELKO_SOFT_CHECK(metrics_delegate_,
+                   options.exponential_backoff_start != absl::ZeroDuration(),
+                   ids::kBackoffStartNotZero);
+  PELKO_SOFT_CHECK(metrics_delegate_,
+                   options.exponential_backoff_limit != absl::ZeroDuration(),
+                   ids::kBackoffLimitNotZero);
+  PELKO_SOFT_CHECK(metrics_delegate_, options.exponential_backoff_multiplier,
+                   ids::kBackoffMultiplierNotZero);
+  online_status_tracker_.OnNetworkStatusChange(network_delegate->IsOnline());
+  network_delegate->ListenForNetworkStatusChange(
+      WhileAlive([](PushNotificationManager& self, bool online) {
+        self.online_status_tracker_.OnNetworkStatusChange(online);
+      }));
+}
+
+PushNotificationManager::~PushNotificationManager() {
+  http_client_.CancelOpenExchanges();
+}
+
+void PushNotificationManager::Start(const WtpAuthData& auth_data,
+                                    std::int64_t max_retries,
+                                    ConnectionCallback on_connection_callback,
+                                    NotificationCallback notification_callback,
+                                    StatusCallback failure_callback) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  PELKO_SOFT_CHECK(metrics_delegate_, !on_connection_callback_,
+                   ids::kStartWithoutConnectionCallback);
+  PELKO_SOFT_CHECK(metrics_delegate_, !notification_callback_,
+                   ids::kStartWithoutNotificationCallback);
+  PELKO_SOFT_CHECK(metrics_delegate_, on_connection_callback,
+                   ids::kStartConnectionCallbackGiven);
+  PELKO_SOFT_CHECK(metrics_delegate_, notification_callback,
+                   ids::kStartNotificationCallbackGiven);
+  max_retries_ = max_retries;
+  on_connection_callback_ = std::move(on_connection_callback);
+  notification_callback_ = std::move(notification_callback);
+  failure_callback_ = std::move(failure_callback);
+  Initialize(auth_data);
+}
+
+void PushNotificationManager::Restart() {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  PELKO_SOFT_CHECK(metrics_delegate_, on_connection_callback_,
+                   ids::kRestartWithConnectionCallback);
+  PELKO_SOFT_CHECK(metrics_delegate_, notification_callback_,
+                   ids::kRestartWithNotificationCallback);
+  // Never reusable, so the channel initialises afresh.
+  Initialize(WtpAuthData());
+}
+
+void PushNotificationManager::Initialize(const WtpAuthData& auth_data) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  if (!wtp_.CanReuseAuthData(auth_data)) {
+    wtp_.Initialize(auth_data,
+                    WhileAlive([](PushNotificationManager& self, Status status,
+                                  const WtpAuthData& new_auth_data) {
+                      self.OnInitialize(status, new_auth_data);
+                    }));
+    return;
+  }
+  PELKO_LOG(INFO) << "Reusing WTP auth_data";
+  Connect(auth_data);
+}
+
+void PushNotificationManager::OnInitialize(Status status,
+                                           const WtpAuthData& auth_data) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  internal::HandleStatus(
+      backoff_timer_, online_status_tracker_, status, max_retries_,
+      connection_retry_count_,
+      [&] {
+        // Auth data that the service refused may be stale: start afresh.
+        if (status == haldo::ds::AUTH_ERROR && auth_data != WtpAuthData()) {
+          Initialize(WtpAuthData());
+          return;
+        }
+        CallIfSet(failure_callback_, status);
+      },
+      WhileAlive([auth_data](PushNotificationManager& self) {
+        PELKO_SOFT_CHECK(self.metrics_delegate_,
+                         !self.wtp_.CanReuseAuthData(auth_data),
+                         ids::kInitializeRetryAuthDataNotReusable);
+        self.Initialize(auth_data);
+      }),
+      [&] {
+        PELKO_LOG(INFO) << "Successfully initialized PushNotificationManager.";
+        Connect(auth_data);
+      });
+}
+
+void PushNotificationManager::Connect(const WtpAuthData& auth_data) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  // The host hears of each result before the manager acts on it, and may
+  // drop the manager meanwhile: each step checks on its own.
+  const auto report_connection =
+      WhileAlive([auth_data](PushNotificationManager& self, Status status) {
+        CallIfSet(self.on_connection_callback_, status, auth_data);
+      });
+  const auto report_notification =
+      WhileAlive([](PushNotificationManager& self, const std::string& topic,
+                    std::int64_t version) {
+        CallIfSet(self.notification_callback_, topic, version);
+      });
+  const auto handle_status =
+      WhileAlive([auth_data](PushNotificationManager& self, Status status) {
+        self.HandleConnectStatus(auth_data, status);
+      });
+  wtp_.Connect(
+      auth_data,
+      [report_connection, handle_status](Status status) {
+        report_connection(status);
+        handle_status(status);
+      },
+      [report_notification, handle_status](
+          Status status, const std::string& topic, std::int64_t version) {
+        report_notification(topic, version);
+        handle_status(status);
+      });
+}
+
+void PushNotificationManager::HandleConnectStatus(const WtpAuthData& auth_data,
+                                                  Status status) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  internal::HandleStatus(
+      backoff_timer_, online_status_tracker_, status, max_retries_,
+      connection_retry_count_,
+      [&] {
+        if (status == haldo::ds::AUTH_ERROR) {
+          // The token was refused; the credentials may still be good.
+          WtpAuthData credentials_only;
+          credentials_only.credentials = auth_data.credentials;
+          Initialize(credentials_only);
+          return;
+        }
+        CallIfSet(failure_callback_, status);
+      },
+      WhileAlive([auth_data](PushNotificationManager& self) {
+        self.Connect(auth_data);
+      }),
+      [] {});
+}
+
+void PushNotificationManager::SubscribeToMyHaldo(
+    const std::string& access_token, const std::string& subscriber_token,
+    const StatusCallback& callback) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  PELKO_SOFT_CHECK(metrics_delegate_, !access_token.empty(),
+                   ids::kSubscribeToMyHaldoAccessToken);
+  PELKO_SOFT_CHECK(metrics_delegate_, !subscriber_token.empty(),
+                   ids::kSubscribeToMyHaldoSubscriberToken);
+  wtp_.Subscribe(access_token, subscriber_token, kMyHaldoTopic,
+                 SubscriptionCompletion(
+                     [=](PushNotificationManager& self) {
+                       self.SubscribeToMyHaldo(access_token, subscriber_token,
+                                               callback);
+                     },
+                     callback));
+}
+
+void PushNotificationManager::SubscribeToTeamHaldo(
+    const std::string& access_token, const std::string& subscriber_token,
+    const std::string& team_haldo_id, const StatusCallback& callback) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  PELKO_SOFT_CHECK(metrics_delegate_, !access_token.empty(),
+                   ids::kSubscribeToTeamHaldoAccessToken);
+  PELKO_SOFT_CHECK(metrics_delegate_, !subscriber_token.empty(),
+                   ids::kSubscribeToTeamHaldoSubscriberToken);
+  PELKO_SOFT_CHECK(metrics_delegate_, !team_haldo_id.empty(),
+                   ids::kSubscribeToTeamHaldoTeamId);
+  wtp_.Subscribe(access_token, subscriber_token, TeamHaldoTopic(team_haldo_id),
+                 SubscriptionCompletion(
+                     [=](PushNotificationManager& self) {
+                       self.SubscribeToTeamHaldo(access_token, subscriber_token,
+                                                 team_haldo_id, callback);
+                     },
+                     callback));
+}
+
+void PushNotificationManager::UnsubscribeFromTeamHaldo(
+    const std::string& access_token, const std::string& subscriber_token,
+    const std::string& team_haldo_id, const StatusCallback& callback) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  PELKO_SOFT_CHECK(metrics_delegate_, !access_token.empty(),
+                   ids::kUnsubscribeFromTeamHaldoAccessToken);
+  PELKO_SOFT_CHECK(metrics_delegate_, !subscriber_token.empty(),
+                   ids::kUnsubscribeFromTeamHaldoSubscriberToken);
+  PELKO_SOFT_CHECK(metrics_delegate_, !team_haldo_id.empty(),
+                   ids::kUnsubscribeFromTeamHaldoTeamId);
+  wtp_.Unsubscribe(
+      access_token, subscriber_token, TeamHaldoTopic(team_haldo_id),
+      SubscriptionCompletion(
+          [=](PushNotificationManager& self) {
+            self.UnsubscribeFromTeamHaldo(access_token, subscriber_token,
+                                          team_haldo_id, callback);
+          },
+          callback));
+}
+
+PushNotificationManager::StatusCallback
+PushNotificationManager::SubscriptionCompletion(
+    std::function<void(PushNotificationManager&)> repeat,
+    StatusCallback callback) {
+  return WhileAlive(
+      [repeat = std::move(repeat), callback = std::move(callback)](
+          PushNotificationManager& self, Status status) {
+        // Retried without limit: the callback hears only the final status.
+        const auto report = [&] { CallIfSet(callback, status); };
+        internal::HandleStatus(self.backoff_timer_, self.online_status_tracker_,
+                               status, report, self.WhileAlive(repeat), report);
+      });
+}
+
+void PushNotificationManager::PurgeAuthData(const WtpAuthData& auth_data,
+                                            std::int64_t max_retries,
+                                            StatusCallback callback) {
+  thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
+  wtp_.PurgeAuthData(
+      auth_data,
+      WhileAlive([auth_data, max_retries, callback = std::move(callback)](
+                     PushNotificationManager& self, Status status) {
+        self.OnPurgeAuthData(status, auth_data, max_retries, callback);
+      }));
+}
+
+void PushNotificationManager::OnPurgeAuthData(Status status,
+                                              const WtpAuthData& auth_data,
+                                              std::int64_t max_retries,
+                                              const StatusCallback& callback) {
+  // Offline, the host decides when to purge again.
+  if (status == haldo::ds::UNAVAILABLE_WHILE_OFFLINE) {
+    CallIfSet(callback, status);
+    return;
+  }
+  const auto report = [&] { CallIfSet(callback, status); };
+  internal::HandleStatus(backoff_timer_, online_status_tracker_, status,
+                         max_retries, purge_retry_count_, report,
+                         WhileAlive([auth_data, max_retries,
+                                     callback](PushNotificationManager& self) {
+                           self.PurgeAuthData(auth_data, max_retries, callback);
+                         }),
+                         report);
+}
+
+}  // namespace pelko::invalidations
