@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,11 +78,13 @@ BENCHMARK(BM_ReaderFramesRecords)->Arg(16)->Arg(256)->Arg(4096);
 void BM_DelegateDeliversRecords(benchmark::State& state) {
   const std::vector<std::string> chunks = StreamChunks(state.range(0));
   MetricsDelegate metrics;
+  const auto transport = std::make_shared<int>();  // stands for the transport
   int64_t delivered = 0;
   for (auto _ : state) {
     // The network delegate is asked only for response codes and IsOnline.
     KmqStreamConnectDelegate delegate(
-        /*network_delegate=*/nullptr, &metrics, [](haldo::ds::Status) {},
+        transport, /*network_delegate=*/nullptr, &metrics,
+        [](haldo::ds::Status) {},
         [&delivered](const std::string&, const std::string&,
                      const Json::Value&) { ++delivered; },
         [] {}, [](haldo::ds::Status) {});

@@ -10,10 +10,9 @@
 #include "client/base/status_text.h"
 #include "client/common/check_ids.h"
 #include "client/common/http_method.h"
-#include "client/common/post_http_delegate.h"
 #include "client/common/soft_check.h"
-#include "client/common/sparrine_http_status.h"
 #include "client/common/url_builder.h"
+#include "invalidations/ack_delegate.h"
 #include "invalidations/kmq_connection_checkin_delegate.h"
 #include "invalidations/kmq_connection_connect_delegate.h"
 #include "vantor/sparrine/kmq/connection/v1alpha1/connection_api.pb.h"
@@ -46,34 +45,10 @@ void RegisterDevice(const KmqConnectionRegistrar& registrar,
                      });
 }
 
-class AckDelegate : public PostHttpDelegate {
- public:
-  AckDelegate(NetworkDelegate* network_delegate,
-              MetricsDelegate* metrics_delegate, std::string body,
-              WtpImplementation::StatusCallback callback)
-      : PostHttpDelegate(network_delegate, metrics_delegate, std::move(body)),
-        callback_(std::move(callback)) {}
-
-  using PostHttpDelegate::OnResponseComplete;
-
-  void OnResponseComplete(Status transport_status, int http_code,
-                          std::string body) override {
-    if (transport_status != haldo::ds::SUCCESS) {
-      callback_(transport_status);
-      return;
-    }
-    const Status status = GetAndRecordStatusFromSparrineHttpCode(
-        "Ack", KMQ_CONNECTION, http_code, network_delegate(),
-        metrics_delegate());
-    if (status != haldo::ds::SUCCESS) {
-      PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
-    }
-    callback_(status);
-  }
-
- private:
-  const WtpImplementation::StatusCallback callback_;
-};
+// A failed acknowledgement, logged in this transport's file.
+void LogAckFailure(Status status, const std::string& body) {
+  PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
+}
 
 }  // namespace
 
@@ -92,10 +67,9 @@ KmqConnection::KmqConnection(
       network_delegate_(network_delegate),
       metrics_delegate_(metrics_delegate),
       http_client_(http_client),
-      registrar_(std::make_shared<const KmqConnectionRegistrar>(
-          std::move(app_identifier), std::move(authorized_entity),
-          std::move(registration_base_url), network_delegate, metrics_delegate,
-          http_client)) {}
+      registrar_(std::move(app_identifier), std::move(authorized_entity),
+                 std::move(registration_base_url), network_delegate,
+                 metrics_delegate, http_client) {}
 
 bool KmqConnection::CanReuseAuthData(const WtpAuthData& auth_data) {
   return HasCredentials(auth_data.credentials) &&
@@ -110,7 +84,7 @@ void KmqConnection::Initialize(const WtpAuthData& partial_auth_data,
                    check_ids::kmq_connection::kInitializeAuthDataNotReusable);
   if (HasCredentials(partial_auth_data.credentials)) {
     PELKO_LOG(INFO) << "KmqConnection checkin credentials already set.";
-    RegisterDevice(*registrar_, partial_auth_data.credentials,
+    RegisterDevice(registrar_, partial_auth_data.credentials,
                    std::move(callback));
     return;
   }
@@ -121,27 +95,23 @@ void KmqConnection::Initialize(const WtpAuthData& partial_auth_data,
   context.has_body_data_sender = true;
   context.request_body_size = sizeof(kCheckinBody) - 1;
   context.headers.emplace_back("Content-Type", "application/json");
-  // A reply that finds the transport gone registers nothing: whoever asked
-  // went with it.
-  auto on_checkin =
-      [registrar = std::weak_ptr(registrar_), callback = std::move(callback)](
-          Status status, const WtpCredentials& credentials) mutable {
-        const std::shared_ptr<const KmqConnectionRegistrar> live_registrar =
-            registrar.lock();
-        if (live_registrar == nullptr) return;
-        if (status != haldo::ds::SUCCESS) {
-          PELKO_LOG(ERROR) << "KmqConnection checkin failure: "
-                           << StatusText(status);
-          callback(status, WtpAuthData());
-          return;
-        }
-        PELKO_LOG(INFO) << "KmqConnection checkin success.";
-        RegisterDevice(*live_registrar, credentials, std::move(callback));
-      };
+  auto on_checkin = [callback = std::move(callback)](
+                        KmqConnection& self, Status status,
+                        const WtpCredentials& credentials) {
+    if (status != haldo::ds::SUCCESS) {
+      PELKO_LOG(ERROR) << "KmqConnection checkin failure: "
+                       << StatusText(status);
+      callback(status, WtpAuthData());
+      return;
+    }
+    PELKO_LOG(INFO) << "KmqConnection checkin success.";
+    RegisterDevice(self.registrar_, credentials, callback);
+  };
   http_client_->Execute(
       std::move(context),
-      std::make_unique<CheckinDelegate>(network_delegate_, metrics_delegate_,
-                                        kCheckinBody, std::move(on_checkin)));
+      std::make_unique<CheckinDelegate>(alive_.watch(), network_delegate_,
+                                        metrics_delegate_, kCheckinBody,
+                                        alive_.Bind(std::move(on_checkin))));
 }
 
 std::shared_ptr<std::atomic<bool>> KmqConnection::Connect(
@@ -155,14 +125,12 @@ std::shared_ptr<std::atomic<bool>> KmqConnection::Connect(
   context.http_method = HttpMethod::GET;
   context.short_lived = false;
   context.max_idle = max_idle_;
-  auto delegate = std::make_unique<KmqConnectionConnectDelegate>(
-      network_delegate_, metrics_delegate_, std::move(status_callback),
-      std::move(message_callback), std::move(drain_callback),
-      std::move(error_callback));
-  std::shared_ptr<std::atomic<bool>> should_cancel =
-      delegate->should_cancel_request();
-  http_client_->Execute(std::move(context), std::move(delegate));
-  return should_cancel;
+  return ExecuteConnection(
+      *http_client_, std::move(context),
+      std::make_unique<KmqConnectionConnectDelegate>(
+          alive_.watch(), network_delegate_, metrics_delegate_,
+          std::move(status_callback), std::move(message_callback),
+          std::move(drain_callback), std::move(error_callback)));
 }
 
 void KmqConnection::Ack(const WtpAuthData& auth_data,
@@ -180,8 +148,9 @@ void KmqConnection::Ack(const WtpAuthData& auth_data,
   context.request_body_size = static_cast<int64_t>(body.size());
   http_client_->Execute(
       std::move(context),
-      std::make_unique<AckDelegate>(network_delegate_, metrics_delegate_,
-                                    std::move(body), std::move(callback)));
+      std::make_unique<AckDelegate>(
+          alive_.watch(), network_delegate_, metrics_delegate_, std::move(body),
+          KMQ_CONNECTION, LogAckFailure, std::move(callback)));
 }
 
 void KmqConnection::PurgeAuthData(const WtpAuthData& auth_data,
@@ -190,7 +159,7 @@ void KmqConnection::PurgeAuthData(const WtpAuthData& auth_data,
     callback(haldo::ds::SUCCESS);
     return;
   }
-  registrar_->Register(
+  registrar_.Register(
       auth_data.credentials, KmqConnectionRegistrar::Action::kDelete,
       [callback = std::move(callback)](Status status, const WtpToken&) {
         callback(status);

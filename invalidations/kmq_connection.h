@@ -8,6 +8,7 @@
 
 #include "absl/time/time.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
+#include "client/base/alive_token.h"
 #include "client/common/http_client.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
@@ -29,10 +30,10 @@ namespace pelko::invalidations::internal {
 //   POST <connection base>/v1alpha1:ack           one per message (Ack)
 //
 // The last two carry the web API key and the credentials in their headers.
-// All go through the host's HTTP client; the three host objects must
-// outlive every request. A reply may arrive after the transport is gone: a
-// check-in reply then neither registers the device nor reports anything,
-// and the other replies never refer back to the transport.
+// All go through the host's HTTP client. A reply may arrive after the
+// transport is gone: its delegate then reports nothing and asks no host
+// object, and a check-in reply registers nothing. Until then the three host
+// objects must be there.
 class KmqConnection : public WtpImplementation {
  public:
   // `app_identifier` and `authorized_entity` are sent as the registration's
@@ -88,9 +89,9 @@ class KmqConnection : public WtpImplementation {
   NetworkDelegate* const network_delegate_;
   MetricsDelegate* const metrics_delegate_;
   HttpClient* const http_client_;
-  // Shared only so that a check-in in flight can tell whether the transport
-  // still exists.
-  const std::shared_ptr<const KmqConnectionRegistrar> registrar_;
+  const KmqConnectionRegistrar registrar_;
+  // Watched by every delegate; declared last.
+  const AliveToken<KmqConnection> alive_{this};
 };
 
 // The Authorization value of the downstream and acknowledgement requests:

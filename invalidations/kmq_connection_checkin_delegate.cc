@@ -11,11 +11,12 @@
 
 namespace pelko::invalidations::internal {
 
-CheckinDelegate::CheckinDelegate(NetworkDelegate* network_delegate,
+CheckinDelegate::CheckinDelegate(AliveWatch owner,
+                                 NetworkDelegate* network_delegate,
                                  MetricsDelegate* metrics_delegate,
                                  std::string request_body,
                                  CredentialsCallback callback)
-    : PostHttpDelegate(network_delegate, metrics_delegate,
+    : PostHttpDelegate(std::move(owner), network_delegate, metrics_delegate,
                        std::move(request_body)),
       callback_(std::move(callback)) {}
 

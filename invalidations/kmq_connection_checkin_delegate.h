@@ -6,6 +6,7 @@
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
+#include "client/base/alive_token.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
 #include "client/common/post_http_delegate.h"
@@ -28,7 +29,8 @@ class CheckinDelegate : public PostHttpDelegate {
   using CredentialsCallback =
       std::function<void(haldo::ds::Status, const WtpCredentials&)>;
 
-  CheckinDelegate(NetworkDelegate* network_delegate,
+  // `owner` watches the transport; see PostHttpDelegate.
+  CheckinDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                   MetricsDelegate* metrics_delegate, std::string request_body,
                   CredentialsCallback callback);
 

@@ -1,15 +1,12 @@
 #ifndef PELKO_INVALIDATIONS_KMQ_CONNECTION_CONNECT_DELEGATE_H_
 #define PELKO_INVALIDATIONS_KMQ_CONNECTION_CONNECT_DELEGATE_H_
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
 #include "apps/haldo/dataservice/proto/status.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/chunked_buffer.h"
-#include "client/common/http_delegate.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
+#include "invalidations/connect_delegate.h"
 #include "invalidations/stream_body_reader.h"
 #include "invalidations/wtp_implementation.h"
 #include "vantor/rpc/stream_body.pb.h"
@@ -34,49 +31,28 @@ namespace pelko::invalidations::internal {
 // without a message skipped. When more than StreamBodyReader's limit of
 // bytes wait without forming a field, the delegate cancels the exchange
 // through its own flag and ignores the rest of that chunk.
-class KmqConnectionConnectDelegate : public HttpDelegate {
+class KmqConnectionConnectDelegate final : public ConnectDelegate {
  public:
-  // Both delegates are the host's and must outlive this one.
+  // `owner` watches the connection transport; see ConnectDelegate.
   KmqConnectionConnectDelegate(
-      NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate,
+      AliveWatch owner, NetworkDelegate* network_delegate,
+      MetricsDelegate* metrics_delegate,
       WtpImplementation::StatusCallback status_callback,
       WtpImplementation::MessageCallback message_callback,
       WtpImplementation::DrainCallback drain_callback,
       WtpImplementation::StatusCallback error_callback);
 
-  // The request has no body: 0, and a callback that is never called.
-  uint64_t OnRequestDataRequested(char* buffer, uint64_t size) override;
-  void OnRequestDataRequestedAsync(
-      char* buffer, uint64_t size,
-      std::function<void(uint64_t)> callback) override;
-
-  void OnResponseCodeReceived(int http_code) override;
-
-  void OnResponseHeaderReceived(std::string key, std::string value) override;
-
   // Reads on after the exchange was cancelled: the host decides when the
   // bytes stop.
   void OnResponseDataChunkReceived(ChunkedBuffer chunk) override;
 
-  // Every chunk is read as it arrives: calls `callback` at once.
-  void FlushReceivedDataChunksAsync(std::function<void()> callback) override;
-
   void OnResponseComplete(haldo::ds::Status transport_status) override;
-
-  bool IsOnline() override;
 
  private:
   // Delivers the message of every entry of `stream_body` that has one.
   void ProcessMessage(const vantor::rpc::StreamBody& stream_body);
 
-  NetworkDelegate* const network_delegate_;
-  MetricsDelegate* const metrics_delegate_;
-  const WtpImplementation::StatusCallback status_callback_;
-  const WtpImplementation::MessageCallback message_callback_;
-  const WtpImplementation::DrainCallback drain_callback_;
-  const WtpImplementation::StatusCallback error_callback_;
   StreamBodyReader reader_;
-  haldo::ds::Status response_status_ = haldo::ds::UNKNOWN_STATUS;
 };
 
 }  // namespace pelko::invalidations::internal

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,7 +68,7 @@ class KmqConnectionConnectDelegateTest : public KmqConnectionFixture {
   // entry here, is also logged as a whole.
   std::vector<std::string> EntryLines() const {
     std::vector<std::string> lines;
-    for (std::string& line : LogLines()) {
+    for (std::string& line : log_.FunctionLines()) {
       if (!absl::StartsWith(line, "ProcessMessage Got stream body: ")) {
         lines.push_back(std::move(line));
       }
@@ -81,7 +82,7 @@ TEST_F(KmqConnectionConnectDelegateTest, DeliversAMessageWithItsData) {
   Receive(Envelope({MessageEntry("m1", "Haldo", {{"v", "12"}, {"k", "x"}})}));
   EXPECT_THAT(events_, ElementsAre(R"(message m1 Haldo {"k":"x","v":"12"})"));
   EXPECT_THAT(
-      LogLines(),
+      log_.FunctionLines(),
       ElementsAre(
           testing::StartsWith("ProcessMessage Got stream body: messages: \""),
           testing::StartsWith("ProcessMessage Got message: message { "
@@ -161,7 +162,7 @@ TEST_F(KmqConnectionConnectDelegateTest,
   Receive(body.SerializeAsString());
   EXPECT_THAT(events_, IsEmpty());
   // One line per field.
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("ProcessMessage Got stream body: status { code: 3 }",
                           "ProcessMessage Got stream body: noop: \"x\""));
 }
@@ -193,7 +194,7 @@ TEST_F(KmqConnectionConnectDelegateTest, CancelsAtTheByteAfterTenThousand) {
   Receive(EnvelopeOfSize(10003));
   EXPECT_TRUE(*cancel);
   EXPECT_THAT(events_, IsEmpty());
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("OnResponseDataChunkReceived Message size too big, "
                           "cancel connection request"));
   client_.CompleteCancelled();
@@ -203,8 +204,9 @@ TEST_F(KmqConnectionConnectDelegateTest, CancelsAtTheByteAfterTenThousand) {
 TEST_F(KmqConnectionConnectDelegateTest,
        CancellingIgnoresTheChunksLaterBuffers) {
   std::vector<std::string> messages;
+  const auto transport = std::make_shared<int>();
   KmqConnectionConnectDelegate delegate(
-      &network_, &metrics_, [](haldo::ds::Status) {},
+      transport, &network_, &metrics_, [](haldo::ds::Status) {},
       [&](const std::string& id, const std::string&, const Json::Value&) {
         messages.push_back(id);
       },
@@ -266,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KmqConnectionConnectDelegateTest, ADrainIsLogged) {
   Open();
   client_.Complete(0, haldo::ds::SUCCESS);
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("OnResponseComplete Got successful response, "
                           "draining connection."));
 }

@@ -2,18 +2,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/strip.h"
-#include "absl/time/clock.h"
-#include "absl/time/time.h"
 #include "client/base/logging.h"
 #include "client/common/http_method.h"
 #include "client/common/post_http_delegate.h"
 #include "client/common/request_context.h"
 #include "client/common/url_builder.h"
 #include "invalidations/kmq_connection_reply_redaction.h"
+#include "invalidations/wtp_auth_data.h"
 
 namespace pelko::invalidations::internal {
 namespace {
@@ -23,10 +23,10 @@ using ::haldo::ds::Status;
 // Receives the registration reply. No code goes to the network delegate.
 class RegisterDelegate : public PostHttpDelegate {
  public:
-  RegisterDelegate(NetworkDelegate* network_delegate,
+  RegisterDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                    MetricsDelegate* metrics_delegate, std::string request_body,
                    KmqConnectionRegistrar::TokenCallback callback)
-      : PostHttpDelegate(network_delegate, metrics_delegate,
+      : PostHttpDelegate(std::move(owner), network_delegate, metrics_delegate,
                          std::move(request_body)),
         callback_(std::move(callback)) {}
 
@@ -52,10 +52,7 @@ class RegisterDelegate : public PostHttpDelegate {
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }
-    WtpToken token;
-    token.set_value(value->data(), value->size());
-    token.set_creation_time_ms(absl::ToUnixMillis(absl::Now()));
-    callback_(haldo::ds::SUCCESS, token);
+    callback_(haldo::ds::SUCCESS, NewToken(std::string(*value)));
   }
 
  private:
@@ -95,8 +92,9 @@ void KmqConnectionRegistrar::Register(const WtpCredentials& credentials,
                                "application/x-www-form-urlencoded");
   http_client_->Execute(
       std::move(context),
-      std::make_unique<RegisterDelegate>(network_delegate_, metrics_delegate_,
-                                         std::move(body), std::move(callback)));
+      std::make_unique<RegisterDelegate>(alive_.watch(), network_delegate_,
+                                         metrics_delegate_, std::move(body),
+                                         std::move(callback)));
 }
 
 std::optional<absl::string_view> RegistrationTokenFromReply(

@@ -8,6 +8,7 @@
 #include "absl/strings/string_view.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
+#include "client/base/alive_token.h"
 #include "client/common/http_client.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
@@ -22,9 +23,9 @@ namespace pelko::invalidations::internal {
 //   &device=<client id>&info=<version info>&app=<app>&sender=<sender>
 //   &X-scope=*[&delete=1]
 //
-// Its settings never change; a request does not refer back to it, so a
-// reply may arrive after it is gone. The three host objects must outlive
-// every request.
+// Its settings never change. A reply may arrive after it is gone: its
+// delegate then reports nothing and asks no host object. Until then the
+// three host objects must be there.
 class KmqConnectionRegistrar {
  public:
   enum class Action { kRegister, kDelete };
@@ -59,6 +60,8 @@ class KmqConnectionRegistrar {
   NetworkDelegate* const network_delegate_;
   MetricsDelegate* const metrics_delegate_;
   HttpClient* const http_client_;
+  // Watched by every delegate; declared last.
+  const AliveToken<KmqConnectionRegistrar> alive_{this};
 };
 
 // The token of a registration reply: what follows "token=" when the body

@@ -2,122 +2,26 @@
 
 #include <cstddef>
 
-#include "absl/strings/ascii.h"
-#include "absl/strings/str_cat.h"
+#include "invalidations/secret_redaction.h"
 
 namespace pelko::invalidations::internal {
 namespace {
 
-constexpr absl::string_view kRedacted = "<Redacted>";
-constexpr absl::string_view kSecurityTokenKey = "\"security_token\"";
 constexpr absl::string_view kTokenParameter = "token=";
 
-// A part of the reply to replace: [begin, end).
-struct Span {
-  size_t begin;
-  size_t end;
-};
-
-size_t SkipBlanks(absl::string_view text, size_t at) {
-  while (at < text.size() && absl::ascii_isspace(text[at])) ++at;
-  return at;
-}
-
-// The index of the quote that closes the string opened at `at`, or the end.
-size_t StringEnd(absl::string_view text, size_t at) {
-  for (size_t i = at + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-    } else if (text[i] == '"') {
-      return i;
-    }
-  }
-  return text.size();
-}
-
-// Just past the bracket that closes the array or object opened at `at`, or
-// the end. Brackets inside strings do not count.
-size_t ContainerEnd(absl::string_view text, size_t at) {
-  int depth = 0;
-  for (size_t i = at; i < text.size(); ++i) {
-    switch (text[i]) {
-      case '"':
-        i = StringEnd(text, i);
-        break;
-      case '[':
-      case '{':
-        ++depth;
-        break;
-      case ']':
-      case '}':
-        if (--depth == 0) return i + 1;
-        break;
-      default:
-        break;
-    }
-  }
-  return text.size();
-}
-
-// Just past the number or literal that starts at `at`.
-size_t ScalarEnd(absl::string_view text, size_t at) {
-  while (at < text.size() && !absl::ascii_isspace(text[at]) &&
-         text[at] != ',' && text[at] != '}' && text[at] != ']') {
-    ++at;
-  }
-  return at;
-}
-
-// What to redact of the JSON value that starts at `at`; empty when nothing.
-Span JsonValueSecret(absl::string_view text, size_t at) {
-  if (at == text.size()) return {at, at};
-  if (text[at] == '"') return {at + 1, StringEnd(text, at)};
-  if (text[at] == '[' || text[at] == '{') return {at, ContainerEnd(text, at)};
-  const size_t end = ScalarEnd(text, at);
-  if (text.substr(at, end - at) == "null") return {at, at};
-  return {at, end};
-}
-
-// The value of the "security_token" member whose key is at `key`.
-Span SecurityTokenSecret(absl::string_view text, size_t key) {
-  const size_t colon = SkipBlanks(text, key + kSecurityTokenKey.size());
-  if (colon == text.size() || text[colon] != ':') return {colon, colon};
-  return JsonValueSecret(text, SkipBlanks(text, colon + 1));
-}
-
-// The value of the "token=" parameter whose name is at `name`.
-Span TokenParameterSecret(absl::string_view text, size_t name) {
+// The value of the "token=" parameter whose name is at `name`: the rest of
+// its line.
+SecretSpan TokenParameterSecret(absl::string_view text, size_t name) {
   const size_t begin = name + kTokenParameter.size();
   const size_t end = text.find_first_of("\r\n", begin);
   return {begin, end == absl::string_view::npos ? text.size() : end};
 }
 
-// `text` with the secret after every occurrence of `marker` replaced.
-template <typename FindSecret>
-std::string Redact(absl::string_view text, absl::string_view marker,
-                   FindSecret find_secret) {
-  std::string redacted;
-  size_t copied = 0;
-  for (size_t at = text.find(marker); at != absl::string_view::npos;
-       at = text.find(marker, at)) {
-    const Span secret = find_secret(text, at);
-    at += marker.size();
-    if (secret.begin == secret.end) continue;
-    absl::StrAppend(&redacted, text.substr(copied, secret.begin - copied),
-                    kRedacted);
-    copied = secret.end;
-    at = secret.end;
-  }
-  absl::StrAppend(&redacted, text.substr(copied));
-  return redacted;
-}
-
 }  // namespace
 
 std::string RedactReplySecrets(absl::string_view reply) {
-  const std::string without_json_secrets =
-      Redact(reply, kSecurityTokenKey, SecurityTokenSecret);
-  return Redact(without_json_secrets, kTokenParameter, TokenParameterSecret);
+  return RedactAfterMarkers(RedactJsonMemberValues(reply, "security_token"),
+                            kTokenParameter, TokenParameterSecret);
 }
 
 }  // namespace pelko::invalidations::internal

@@ -16,12 +16,9 @@ namespace pelko::invalidations::internal {
 //   token=abc                   ->  token=<Redacted>
 //   Error=X\ntoken=abc\r\n      ->  Error=X\ntoken=<Redacted>\r\n
 //
-// The reply may be malformed, so it is scanned, not parsed. The value of a
-// "security_token" member loses, when it is a string, its contents up to the
-// closing quote (or the end), when it is an array or an object, all of it up
-// to the closing bracket, and otherwise everything up to the next separator;
-// null and "" stay. After "token=" everything up to the end of the line goes,
-// as the registration reply's token runs to the end of its line.
+// The value of a "security_token" member goes as RedactJsonMemberValues
+// says; after "token=" everything up to the end of the line goes, as the
+// registration reply's token runs to the end of its line.
 std::string RedactReplySecrets(absl::string_view reply);
 
 }  // namespace pelko::invalidations::internal

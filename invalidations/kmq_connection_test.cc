@@ -74,18 +74,18 @@ TEST_F(KmqConnectionTest, InitializeChecksInThenRegisters) {
              "{'checkin': {}, 'version': 3}");
   EXPECT_EQ(client_.request(0).context.request_body_size, 29);
 
-  Reply(0, 200, kCheckinReply);
+  client_.Reply(0, 200, kCheckinReply);
   ASSERT_EQ(client_.size(), 2u);
   ExpectRegistration(1, kRegisterBody);
   EXPECT_THAT(events_, IsEmpty());
 
   const int64_t before_ms = absl::ToUnixMillis(absl::Now());
-  Reply(1, 200, "token=abc");
+  client_.Reply(1, 200, "token=abc");
   const int64_t after_ms = absl::ToUnixMillis(absl::Now());
   EXPECT_THAT(events_, ElementsAre("initialize SUCCESS 4242 s3cr3t v9 abc"));
   EXPECT_GE(last_auth_data_.token.creation_time_ms(), before_ms);
   EXPECT_LE(last_auth_data_.token.creation_time_ms(), after_ms);
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("operator() KmqConnection checkin success."));
   EXPECT_THAT(network_.calls(), IsEmpty());
   EXPECT_THAT(metrics_.ids(), IsEmpty());
@@ -99,9 +99,10 @@ TEST_F(KmqConnectionTest, InitializeWithCredentialsRegistersAtOnce) {
 
   ASSERT_EQ(client_.size(), 1u);
   ExpectRegistration(0, kRegisterBody);
-  EXPECT_THAT(LogLines(), ElementsAre("Initialize KmqConnection checkin "
-                                      "credentials already set."));
-  Reply(0, 201, "token=new");
+  EXPECT_THAT(log_.FunctionLines(),
+              ElementsAre("Initialize KmqConnection checkin "
+                          "credentials already set."));
+  client_.Reply(0, 201, "token=new");
   EXPECT_THAT(events_, ElementsAre("initialize SUCCESS 4242 s3cr3t v9 new"));
 }
 
@@ -113,8 +114,8 @@ TEST_F(KmqConnectionTest, CheckinReplyReplacesPartialCredentials) {
   ASSERT_EQ(client_.size(), 1u);
   EXPECT_EQ(client_.request(0).context.url, "https://checkin.example/checkin");
 
-  Reply(0, 200, kCheckinReply);
-  Reply(1, 200, "token=abc");
+  client_.Reply(0, 200, kCheckinReply);
+  client_.Reply(1, 200, "token=abc");
   EXPECT_THAT(events_, ElementsAre("initialize SUCCESS 4242 s3cr3t v9 abc"));
 }
 
@@ -124,7 +125,7 @@ TEST_F(KmqConnectionTest, InitializeWithReusableAuthDataFailsItsCheck) {
       metrics_.ids(),
       ElementsAre(check_ids::kmq_connection::kInitializeAuthDataNotReusable));
   EXPECT_EQ(
-      LogLines().front(),
+      log_.FunctionLines().front(),
       "Initialize Assertion failed: !CanReuseAuthData(partial_auth_data)");
   EXPECT_EQ(client_.size(), 1u);  // registers all the same
 }
@@ -133,8 +134,9 @@ TEST_F(KmqConnectionTest, CheckinTransportFailureReportsEmptyAuthData) {
   Initialize(WtpAuthData());
   client_.Complete(0, haldo::ds::TIMEOUT_EXCEEDED);
   EXPECT_THAT(events_, ElementsAre("initialize TIMEOUT_EXCEEDED - - - -"));
-  EXPECT_THAT(LogLines(), ElementsAre("operator() KmqConnection checkin "
-                                      "failure: Status::TIMEOUT_EXCEEDED"));
+  EXPECT_THAT(log_.FunctionLines(),
+              ElementsAre("operator() KmqConnection checkin "
+                          "failure: Status::TIMEOUT_EXCEEDED"));
   EXPECT_EQ(client_.size(), 1u);
 }
 
@@ -157,18 +159,18 @@ class CheckinReplyTest : public KmqConnectionTest,
 TEST_P(CheckinReplyTest, IsJudgedAndLoggedRedacted) {
   const CheckinReplyCase& c = GetParam();
   Initialize(WtpAuthData());
-  Reply(0, c.http_code, c.body);
+  client_.Reply(0, c.http_code, c.body);
 
   if (c.line.empty()) {
     ASSERT_EQ(client_.size(), 2u);
-    Reply(1, 200, "token=t");
+    client_.Reply(1, 200, "token=t");
     EXPECT_THAT(events_,
                 ElementsAre("initialize SUCCESS " + c.credentials + " t"));
     return;
   }
   EXPECT_EQ(client_.size(), 1u);
   EXPECT_THAT(events_, ElementsAre("initialize INVALID_ARGUMENT - - - -"));
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("OnResponseComplete " + c.line,
                           "operator() KmqConnection checkin failure: "
                           "Status::INVALID_ARGUMENT"));
@@ -249,7 +251,7 @@ TEST_P(RegisterReplyTest, IsJudgedAndLoggedRedacted) {
   WtpAuthData partial;
   partial.credentials = TestCredentials();
   Initialize(partial);
-  Reply(0, c.http_code, c.body);
+  client_.Reply(0, c.http_code, c.body);
 
   if (c.line.empty()) {
     EXPECT_THAT(events_,
@@ -261,7 +263,7 @@ TEST_P(RegisterReplyTest, IsJudgedAndLoggedRedacted) {
   EXPECT_THAT(events_,
               ElementsAre("initialize INVALID_ARGUMENT 4242 s3cr3t v9 -"));
   EXPECT_EQ(last_auth_data_.token.creation_time_ms(), 0);
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre(testing::_, "OnResponseComplete " + c.line));
 }
 
@@ -315,19 +317,30 @@ TEST_F(KmqConnectionTest, RegistrationTransportFailureKeepsCredentials) {
 TEST_F(KmqConnectionTest, LateCheckinReplyFindsTheTransportGone) {
   Initialize(WtpAuthData());
   connection_.reset();
-  Reply(0, 200, kCheckinReply);
+  client_.Reply(0, 200, kCheckinReply);
   EXPECT_EQ(client_.size(), 1u);  // no registration
   EXPECT_THAT(events_, IsEmpty());
-  EXPECT_THAT(LogLines(), IsEmpty());
+  EXPECT_THAT(log_.FunctionLines(), IsEmpty());
 }
 
-TEST_F(KmqConnectionTest, RegistrationReplyOutlivesTheTransport) {
-  WtpAuthData partial;
-  partial.credentials = TestCredentials();
-  Initialize(partial);
+TEST_F(KmqConnectionTest, ExchangesReportNothingOnceTheTransportIsGone) {
+  WtpAuthData credentials_only;
+  credentials_only.credentials = TestCredentials();
+  Initialize(credentials_only);  // a registration
+  Connect();
+  Ack(ReusableAuthData(), "m1");
+  PurgeAuthData(ReusableAuthData());  // a deletion
   connection_.reset();
-  Reply(0, 200, "token=abc");
-  EXPECT_THAT(events_, ElementsAre("initialize SUCCESS 4242 s3cr3t v9 abc"));
+
+  ASSERT_EQ(client_.size(), 4u);
+  for (size_t index = 0; index < client_.size(); ++index) {
+    EXPECT_FALSE(client_.request(index).delegate->IsOnline()) << index;
+    client_.Reply(index, 503, "token=abc");
+  }
+  // Nobody hears of it, and the host's delegates are not asked.
+  EXPECT_THAT(events_, IsEmpty());
+  EXPECT_THAT(network_.calls(), IsEmpty());
+  EXPECT_THAT(metrics_.ids(), IsEmpty());
 }
 
 // --- Purge ----------------------------------------------------------------
@@ -337,17 +350,18 @@ TEST_F(KmqConnectionTest, PurgeDeletesTheRegistration) {
   ASSERT_EQ(client_.size(), 1u);
   ExpectRegistration(0, absl::StrCat(kRegisterBody, "&delete=1"));
   EXPECT_THAT(events_, IsEmpty());
-  Reply(0, 200, "token=abc");
+  client_.Reply(0, 200, "token=abc");
   EXPECT_THAT(events_, ElementsAre("purge SUCCESS"));
 }
 
 TEST_F(KmqConnectionTest, PurgeIsJudgedAsARegistration) {
   PurgeAuthData(ReusableAuthData());
-  Reply(0, 200, "deleted=4242");
+  client_.Reply(0, 200, "deleted=4242");
   EXPECT_THAT(events_, ElementsAre("purge INVALID_ARGUMENT"));
-  EXPECT_THAT(LogLines(), ElementsAre("OnResponseComplete Failed to get "
-                                      "register WTP token from response: "
-                                      "deleted=4242"));
+  EXPECT_THAT(log_.FunctionLines(),
+              ElementsAre("OnResponseComplete Failed to get "
+                          "register WTP token from response: "
+                          "deleted=4242"));
 }
 
 TEST_F(KmqConnectionTest, PurgeWithoutCredentialsSucceedsAtOnce) {
@@ -427,7 +441,7 @@ TEST_F(KmqConnectionTest, ConnectAndAckWithUnusableAuthDataFailTheirChecks) {
               ElementsAre(check_ids::kmq_connection::kConnectAuthDataReusable,
                           check_ids::kmq_connection::kAckAuthDataReusable));
   EXPECT_THAT(
-      LogLines(),
+      log_.FunctionLines(),
       ElementsAre("Connect Assertion failed: CanReuseAuthData(auth_data)",
                   "Ack Assertion failed: CanReuseAuthData(auth_data)"));
   EXPECT_EQ(client_.size(), 2u);  // sent all the same
@@ -438,7 +452,7 @@ TEST_F(KmqConnectionTest, AckPostsTheSerialisedRequest) {
   Ack(ReusableAuthData(), id);
   ExpectPost(0, "https://kmq.example/v1alpha1:ack", kConnectionHeaders,
              absl::StrCat("\x0a\x7f\x0a\x7d", id));
-  Reply(0, 200, "");
+  client_.Reply(0, 200, "");
   EXPECT_THAT(events_, ElementsAre("ack SUCCESS"));
   EXPECT_THAT(network_.calls(), IsEmpty());
 }
@@ -452,11 +466,11 @@ TEST_F(KmqConnectionTest, AckBodyOfAShortId) {
 
 TEST_F(KmqConnectionTest, AckFailureIsMappedAndLogged) {
   Ack(ReusableAuthData(), "m");
-  Reply(0, 503, "try later");
+  client_.Reply(0, 503, "try later");
   EXPECT_THAT(events_, ElementsAre("ack TEMPORARILY_UNAVAILABLE"));
   EXPECT_THAT(network_.calls(), ElementsAre("RecordSparrineHttpError(2, 503)"));
-  EXPECT_EQ(LogLines().back(),
-            "OnResponseComplete Ack failure Status::TEMPORARILY_UNAVAILABLE "
+  EXPECT_EQ(log_.FunctionLines().back(),
+            "LogAckFailure Ack failure Status::TEMPORARILY_UNAVAILABLE "
             "try later");
 }
 

@@ -4,11 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/string_view.h"
-#include "absl/time/clock.h"
 #include "absl/time/time.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "client/base/logging.h"
@@ -19,11 +19,12 @@
 #include "client/common/post_http_delegate.h"
 #include "client/common/request_context.h"
 #include "client/common/soft_check.h"
-#include "client/common/sparrine_http_status.h"
 #include "client/common/url_builder.h"
+#include "invalidations/ack_delegate.h"
 #include "invalidations/kmq_stream_connect_delegate.h"
 #include "invalidations/kmq_stream_json.h"
-#include "invalidations/kmq_stream_token_redaction.h"
+#include "invalidations/secret_redaction.h"
+#include "invalidations/single_quoted.h"
 
 namespace pelko::invalidations::internal {
 namespace {
@@ -35,10 +36,11 @@ class InitializeDelegate : public PostHttpDelegate {
  public:
   using TokenCallback = std::function<void(Status, const WtpToken&)>;
 
-  InitializeDelegate(NetworkDelegate* network_delegate,
+  InitializeDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                      MetricsDelegate* metrics_delegate, std::string body,
                      TokenCallback callback)
-      : PostHttpDelegate(network_delegate, metrics_delegate, std::move(body)),
+      : PostHttpDelegate(std::move(owner), network_delegate, metrics_delegate,
+                         std::move(body)),
         callback_(std::move(callback)) {}
 
   using PostHttpDelegate::OnResponseComplete;
@@ -53,72 +55,38 @@ class InitializeDelegate : public PostHttpDelegate {
     }
     if (http_code != 200 && http_code != 201) {
       PELKO_LOG(ERROR) << "Failed to get WTP token with error code "
-                       << http_code << ": " << RedactTokenValues(body);
+                       << http_code << ": " << RedactedReply(body);
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }
     Json::Value document;
     if (!ParseJson(body, &document)) {
       PELKO_LOG(ERROR) << "Failed to parse Initialize json: "
-                       << RedactTokenValues(body);
+                       << RedactedReply(body);
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }
     std::string value = JsonText(JsonMember(document, "token"));
     if (value.empty()) {
       PELKO_LOG(ERROR) << "WTP token missing in Initialize json: "
-                       << RedactTokenValues(body);
+                       << RedactedReply(body);
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }
-    WtpToken token;
-    token.set_value(std::move(value));
-    token.set_creation_time_ms(absl::ToUnixMillis(absl::Now()));
-    callback_(haldo::ds::SUCCESS, token);
+    callback_(haldo::ds::SUCCESS, NewToken(std::move(value)));
   }
 
  private:
+  static std::string RedactedReply(absl::string_view body) {
+    return RedactJsonMemberValues(body, "token");
+  }
+
   const TokenCallback callback_;
 };
 
-class AckDelegate : public PostHttpDelegate {
- public:
-  AckDelegate(NetworkDelegate* network_delegate,
-              MetricsDelegate* metrics_delegate, std::string body,
-              WtpImplementation::StatusCallback callback)
-      : PostHttpDelegate(network_delegate, metrics_delegate, std::move(body)),
-        callback_(std::move(callback)) {}
-
-  using PostHttpDelegate::OnResponseComplete;
-
-  void OnResponseComplete(Status transport_status, int http_code,
-                          std::string body) override {
-    if (transport_status != haldo::ds::SUCCESS) {
-      callback_(transport_status);
-      return;
-    }
-    const Status status = GetAndRecordStatusFromSparrineHttpCode(
-        "Ack", KMQ_STREAM, http_code, network_delegate(), metrics_delegate());
-    if (status != haldo::ds::SUCCESS) {
-      PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
-    }
-    callback_(status);
-  }
-
- private:
-  const WtpImplementation::StatusCallback callback_;
-};
-
-// `value` made safe to stand between single quotes: a backslash goes before
-// every ' and \, so that it can neither end its quotes nor add a field.
-std::string EscapeForSingleQuotes(absl::string_view value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (const char c : value) {
-    if (c == '\'' || c == '\\') escaped.push_back('\\');
-    escaped.push_back(c);
-  }
-  return escaped;
+// A failed acknowledgement, logged in this transport's file.
+void LogAckFailure(Status status, const std::string& body) {
+  PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
 }
 
 // A POST of `body` as `content_type` to `url`.
@@ -166,7 +134,7 @@ void KmqStream::Initialize(const WtpAuthData& partial_auth_data,
   http_client_->Execute(
       std::move(context),
       std::make_unique<InitializeDelegate>(
-          network_delegate_, metrics_delegate_, std::move(body),
+          alive_.watch(), network_delegate_, metrics_delegate_, std::move(body),
           [callback = std::move(callback)](Status status,
                                            const WtpToken& token) {
             WtpAuthData auth_data;
@@ -189,14 +157,12 @@ std::shared_ptr<std::atomic<bool>> KmqStream::Connect(
                     .ReleaseUrl();
   context.short_lived = false;
   context.max_idle = max_idle_;
-  auto delegate = std::make_unique<KmqStreamConnectDelegate>(
-      network_delegate_, metrics_delegate_, std::move(status_callback),
-      std::move(message_callback), std::move(drain_callback),
-      std::move(error_callback));
-  std::shared_ptr<std::atomic<bool>> should_cancel =
-      delegate->should_cancel_request();
-  http_client_->Execute(std::move(context), std::move(delegate));
-  return should_cancel;
+  return ExecuteConnection(
+      *http_client_, std::move(context),
+      std::make_unique<KmqStreamConnectDelegate>(
+          alive_.watch(), network_delegate_, metrics_delegate_,
+          std::move(status_callback), std::move(message_callback),
+          std::move(drain_callback), std::move(error_callback)));
 }
 
 void KmqStream::Ack(const WtpAuthData& auth_data, const std::string& message_id,
@@ -211,8 +177,9 @@ void KmqStream::Ack(const WtpAuthData& auth_data, const std::string& message_id,
       "application/json");
   http_client_->Execute(
       std::move(context),
-      std::make_unique<AckDelegate>(network_delegate_, metrics_delegate_,
-                                    std::move(body), std::move(callback)));
+      std::make_unique<AckDelegate>(
+          alive_.watch(), network_delegate_, metrics_delegate_, std::move(body),
+          KMQ_STREAM, LogAckFailure, std::move(callback)));
 }
 
 void KmqStream::PurgeAuthData(const WtpAuthData& /*auth_data*/,

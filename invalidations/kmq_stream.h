@@ -6,6 +6,7 @@
 #include <string>
 
 #include "absl/time/time.h"
+#include "client/base/alive_token.h"
 #include "client/common/http_client.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
@@ -23,9 +24,9 @@ namespace pelko::invalidations::internal {
 //
 // Its auth data is a token alone: the credentials stay empty, and there is
 // no registration to delete. The transport keeps no state after
-// construction; each exchange lives in its delegate, which does not point
-// back here, so a request may complete after the transport is gone. The
-// three host objects must outlive every request.
+// construction; each exchange lives in its delegate. A request may complete
+// after the transport is gone: its delegate then reports nothing and asks no
+// host object. Until then the three host objects must be there.
 class KmqStream : public WtpImplementation {
  public:
   // `authorized_entity` is the sender identity asked for a token, `base_url`
@@ -70,6 +71,8 @@ class KmqStream : public WtpImplementation {
   NetworkDelegate* const network_delegate_;
   MetricsDelegate* const metrics_delegate_;
   HttpClient* const http_client_;
+  // Watched by every delegate; declared last.
+  const AliveToken<KmqStream> alive_{this};
 };
 
 }  // namespace pelko::invalidations::internal

@@ -7,7 +7,6 @@
 
 #include "client/base/logging.h"
 #include "client/common/parse_json.h"
-#include "client/common/sparrine_http_status.h"
 #include "invalidations/kmq_stream_json.h"
 
 namespace pelko::invalidations::internal {
@@ -20,47 +19,31 @@ bool IsArrayOfSize(const Json::Value& value, Json::ArrayIndex size) {
 }  // namespace
 
 KmqStreamConnectDelegate::KmqStreamConnectDelegate(
-    NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate,
+    AliveWatch owner, NetworkDelegate* network_delegate,
+    MetricsDelegate* metrics_delegate,
     WtpImplementation::StatusCallback status_callback,
     WtpImplementation::MessageCallback message_callback,
     WtpImplementation::DrainCallback drain_callback,
     WtpImplementation::StatusCallback error_callback)
-    : network_delegate_(network_delegate),
-      metrics_delegate_(metrics_delegate),
-      status_callback_(std::move(status_callback)),
-      message_callback_(std::move(message_callback)),
-      drain_callback_(std::move(drain_callback)),
-      error_callback_(std::move(error_callback)),
+    : ConnectDelegate(std::move(owner), network_delegate, metrics_delegate,
+                      KMQ_STREAM, std::move(status_callback),
+                      std::move(message_callback), std::move(drain_callback),
+                      std::move(error_callback)),
       reader_(metrics_delegate) {}
-
-uint64_t KmqStreamConnectDelegate::OnRequestDataRequested(char* /*buffer*/,
-                                                          uint64_t /*size*/) {
-  return 0;
-}
-
-void KmqStreamConnectDelegate::OnRequestDataRequestedAsync(
-    char* /*buffer*/, uint64_t /*size*/,
-    std::function<void(uint64_t)> /*callback*/) {}
-
-void KmqStreamConnectDelegate::OnResponseCodeReceived(int http_code) {
-  response_status_ = GetAndRecordStatusFromSparrineHttpCode(
-      "Connect", KMQ_STREAM, http_code, network_delegate_, metrics_delegate_);
-  status_callback_(response_status_);
-}
-
-void KmqStreamConnectDelegate::OnResponseHeaderReceived(std::string /*key*/,
-                                                        std::string /*value*/) {
-}
 
 void KmqStreamConnectDelegate::OnResponseDataChunkReceived(
     ChunkedBuffer chunk) {
+  // The reader's checks report to the host's metrics delegate.
+  if (!owner_alive()) return;
   reader_.Append(std::move(chunk));
   if (reader_.pending_size() > kMaxPendingBytes) {
     PELKO_LOG(ERROR) << "Message size too big, cancel connection request";
     Cancel();
     return;
   }
-  while (std::optional<std::string> record = reader_.ReadRecord()) {
+  while (owner_alive()) {
+    const std::optional<std::string> record = reader_.ReadRecord();
+    if (!record) break;
     ParseMessage(*record);
   }
   // A record of length 0 has no value to read, so the reader cannot reach
@@ -68,28 +51,14 @@ void KmqStreamConnectDelegate::OnResponseDataChunkReceived(
   if (reader_.at_empty_record()) Cancel();
 }
 
-void KmqStreamConnectDelegate::FlushReceivedDataChunksAsync(
-    std::function<void()> callback) {
-  callback();
-}
-
 void KmqStreamConnectDelegate::OnResponseComplete(
     haldo::ds::Status transport_status) {
-  if (transport_status != haldo::ds::SUCCESS) {
-    error_callback_(transport_status);
-  } else if (response_status_ != haldo::ds::SUCCESS) {
-    error_callback_(response_status_);
-  } else {
-    if (!draining_) {
-      PELKO_LOG(INFO)
-          << "Got successful response without drain message, draining anyway.";
-    }
-    drain_callback_();
+  if (EndedInError(transport_status)) return;
+  if (!draining_) {
+    PELKO_LOG(INFO)
+        << "Got successful response without drain message, draining anyway.";
   }
-}
-
-bool KmqStreamConnectDelegate::IsOnline() {
-  return network_delegate_->IsOnline();
+  Drain();
 }
 
 void KmqStreamConnectDelegate::ParseMessage(const std::string& record) {
@@ -113,12 +82,8 @@ void KmqStreamConnectDelegate::ParseMessage(const std::string& record) {
   PELKO_LOG(FINE) << "Got json " << record;
   const std::string message_id = JsonText(JsonMember(message, "message_id"));
   if (message_id.empty()) return;
-  message_callback_(message_id, JsonText(JsonMember(message, "from")),
-                    JsonMember(message, "data"));
-}
-
-void KmqStreamConnectDelegate::Cancel() {
-  should_cancel_request()->exchange(true);
+  Deliver(message_id, JsonText(JsonMember(message, "from")),
+          JsonMember(message, "data"));
 }
 
 }  // namespace pelko::invalidations::internal

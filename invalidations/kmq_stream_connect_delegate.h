@@ -2,14 +2,14 @@
 #define PELKO_INVALIDATIONS_KMQ_STREAM_CONNECT_DELEGATE_H_
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/chunked_buffer.h"
-#include "client/common/http_delegate.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
+#include "invalidations/connect_delegate.h"
 #include "invalidations/stream_record_reader.h"
 #include "invalidations/wtp_implementation.h"
 
@@ -35,57 +35,32 @@ namespace pelko::invalidations::internal {
 // kMaxPendingBytes wait to be read, when a message says "DataMessageOfDeath",
 // and when a record announces a length of 0, after which nothing could be
 // read. Records of another shape are logged and skipped.
-class KmqStreamConnectDelegate : public HttpDelegate {
+class KmqStreamConnectDelegate final : public ConnectDelegate {
  public:
   // The most bytes that may wait to be read; a chunk that brings more
   // cancels the exchange.
   static constexpr int64_t kMaxPendingBytes = 10000;
 
-  // Both delegates are the host's and must outlive this one.
-  KmqStreamConnectDelegate(NetworkDelegate* network_delegate,
+  // `owner` watches the stream transport; see ConnectDelegate.
+  KmqStreamConnectDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                            MetricsDelegate* metrics_delegate,
                            WtpImplementation::StatusCallback status_callback,
                            WtpImplementation::MessageCallback message_callback,
                            WtpImplementation::DrainCallback drain_callback,
                            WtpImplementation::StatusCallback error_callback);
 
-  // The request has no body: 0, and a callback that is never called.
-  uint64_t OnRequestDataRequested(char* buffer, uint64_t size) override;
-  void OnRequestDataRequestedAsync(
-      char* buffer, uint64_t size,
-      std::function<void(uint64_t)> callback) override;
-
-  void OnResponseCodeReceived(int http_code) override;
-
-  void OnResponseHeaderReceived(std::string key, std::string value) override;
-
   // Reads every record that is complete, even after the exchange was
   // cancelled: the host decides when the bytes stop.
   void OnResponseDataChunkReceived(ChunkedBuffer chunk) override;
 
-  // Every chunk is read as it arrives: calls `callback` at once.
-  void FlushReceivedDataChunksAsync(std::function<void()> callback) override;
-
   void OnResponseComplete(haldo::ds::Status transport_status) override;
-
-  bool IsOnline() override;
 
  private:
   // Delivers, logs or skips one record's value.
   void ParseMessage(const std::string& record);
 
-  // Asks the host to stop the exchange.
-  void Cancel();
-
-  NetworkDelegate* const network_delegate_;
-  MetricsDelegate* const metrics_delegate_;
-  const WtpImplementation::StatusCallback status_callback_;
-  const WtpImplementation::MessageCallback message_callback_;
-  const WtpImplementation::DrainCallback drain_callback_;
-  const WtpImplementation::StatusCallback error_callback_;
   StreamRecordReader reader_;
   bool draining_ = false;  // the service announced that it will close
-  haldo::ds::Status response_status_ = haldo::ds::UNKNOWN_STATUS;
 };
 
 }  // namespace pelko::invalidations::internal

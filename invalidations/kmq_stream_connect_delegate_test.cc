@@ -26,18 +26,13 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-std::string DataRecord(const std::string& message_id) {
-  return StreamRecord(
-      MessageValue(absl::StrCat(R"({"message_id":")", message_id,
-                                R"(","from":"/topics/a","data":{"v":"1"}})")));
+std::string MessageRecord(const std::string& message_id) {
+  return DataRecord(message_id, "/topics/a", R"({"v":"1"})");
 }
 
 std::string Delivered(const std::string& message_id) {
   return absl::StrCat("message ", message_id, R"( /topics/a {"v":"1"})");
 }
-
-const std::string kDrainingRecord = StreamRecord(MessageValue(
-    R"({"message_type":"control","control_type":"CONNECTION_DRAINING"})"));
 
 const std::string kDeathRecord =
     StreamRecord(MessageValue(R"({"category":"DataMessageOfDeath"})"));
@@ -59,28 +54,29 @@ class KmqStreamConnectDelegateTest : public KmqStreamFixture {
 };
 
 TEST_F(KmqStreamConnectDelegateTest, DeliversMessagesAndDrainsWhenAnnounced) {
-  client_.ReportDataChunk(0, DataRecord("m1") + DataRecord("m2"));
+  client_.ReportDataChunk(0, MessageRecord("m1") + MessageRecord("m2"));
   EXPECT_THAT(events_, ElementsAre(Delivered("m1"), Delivered("m2")));
 
-  client_.ReportDataChunk(0, kDrainingRecord);
+  client_.ReportDataChunk(0, DrainingRecord());
   client_.Complete(0, haldo::ds::SUCCESS);
 
   EXPECT_THAT(events_, ElementsAre(Delivered("m1"), Delivered("m2"), "drain"));
   EXPECT_FALSE(*should_cancel_);
-  EXPECT_THAT(LogLines(), Not(Contains(testing::HasSubstr("draining anyway"))));
+  EXPECT_THAT(log_.FunctionLines(),
+              Not(Contains(testing::HasSubstr("draining anyway"))));
 }
 
 TEST_F(KmqStreamConnectDelegateTest, DrainsAnywayAfterSuccessWithoutNotice) {
   client_.Complete(0, haldo::ds::SUCCESS);
   EXPECT_THAT(events_, ElementsAre("drain"));
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("OnResponseComplete Got successful response without "
                           "drain message, draining anyway."));
-  EXPECT_EQ(log_->entries()[0].level, LogLevel::INFO);
+  EXPECT_EQ(log_.entries()[0].level, LogLevel::INFO);
 }
 
 TEST_F(KmqStreamConnectDelegateTest, DeliversARecordWhenItsLastByteArrives) {
-  const std::string record = DataRecord("m1");
+  const std::string record = MessageRecord("m1");
   const size_t line_end = record.find('\n');
   client_.ReportDataChunk(0, record.substr(0, line_end));
   client_.ReportDataChunk(0, record.substr(line_end, 10));
@@ -92,8 +88,9 @@ TEST_F(KmqStreamConnectDelegateTest, DeliversARecordWhenItsLastByteArrives) {
 TEST_F(KmqStreamConnectDelegateTest, LogsEachMessageAtFine) {
   const std::string value = MessageValue(R"({"message_id":"m1"})");
   client_.ReportDataChunk(0, StreamRecord(value));
-  EXPECT_THAT(LogLines(), ElementsAre("ParseMessage Got json " + value));
-  EXPECT_EQ(log_->entries()[0].level, LogLevel::FINE);
+  EXPECT_THAT(log_.FunctionLines(),
+              ElementsAre("ParseMessage Got json " + value));
+  EXPECT_EQ(log_.entries()[0].level, LogLevel::FINE);
 }
 
 // A record of `size` bytes, length line included, holding message "m".
@@ -121,10 +118,10 @@ TEST_F(KmqStreamConnectDelegateTest, CancelsAtTenThousandAndOnePendingBytes) {
 
   EXPECT_EQ(events_.size(), 0u);
   EXPECT_TRUE(*should_cancel_);
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("OnResponseDataChunkReceived Message size too big, "
                           "cancel connection request"));
-  EXPECT_EQ(log_->entries()[0].level, LogLevel::ERROR);
+  EXPECT_EQ(log_.entries()[0].level, LogLevel::ERROR);
 
   EXPECT_EQ(client_.CompleteCancelled(), 1u);
   EXPECT_THAT(events_, ElementsAre("error CANCELLED"));
@@ -143,15 +140,16 @@ TEST_F(KmqStreamConnectDelegateTest, ConsumedBytesDoNotCountTowardsTheLimit) {
 
 TEST_F(KmqStreamConnectDelegateTest,
        DataMessageOfDeathCancelsAndReadingGoesOn) {
-  client_.ReportDataChunk(0, kDeathRecord + DataRecord("m1"));
+  client_.ReportDataChunk(0, kDeathRecord + MessageRecord("m1"));
 
   EXPECT_TRUE(*should_cancel_);
   EXPECT_THAT(events_, ElementsAre(Delivered("m1")));
-  EXPECT_THAT(LogLines(), Contains("ParseMessage Got DataMessageOfDeath, "
-                                   "cancel WTP connection request"));
+  EXPECT_THAT(log_.FunctionLines(),
+              Contains("ParseMessage Got DataMessageOfDeath, "
+                       "cancel WTP connection request"));
 
   // A chunk the host still had in flight is read all the same.
-  const std::string late = DataRecord("m2");
+  const std::string late = MessageRecord("m2");
   delegate().OnResponseDataChunkReceived(
       ChunkedBuffer(Buffer(late.data(), static_cast<int64_t>(late.size()))));
   EXPECT_THAT(events_, ElementsAre(Delivered("m1"), Delivered("m2")));
@@ -162,13 +160,13 @@ TEST_F(KmqStreamConnectDelegateTest,
 }
 
 TEST_F(KmqStreamConnectDelegateTest, RecordOfLengthZeroCancels) {
-  client_.ReportDataChunk(0, "0\n" + DataRecord("m1"));
+  client_.ReportDataChunk(0, "0\n" + MessageRecord("m1"));
 
   EXPECT_THAT(events_, IsEmpty());
   EXPECT_TRUE(*should_cancel_);
   EXPECT_THAT(metrics_.ids(),
               ElementsAre(check_ids::kmq_stream::kReadValueLengthPositive));
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("ReadValue Assertion failed: value_length_ > 0"));
 
   client_.CompleteCancelled();
@@ -191,7 +189,7 @@ class KmqStreamRecordShapeTest
 
 TEST_P(KmqStreamRecordShapeTest, ReadsWhatItCanAndGoesOn) {
   const RecordCase& c = GetParam();
-  client_.ReportDataChunk(0, StreamRecord(c.value) + DataRecord("next"));
+  client_.ReportDataChunk(0, StreamRecord(c.value) + MessageRecord("next"));
 
   std::vector<std::string> expected;
   if (c.event) expected.push_back(*c.event);
@@ -201,10 +199,10 @@ TEST_P(KmqStreamRecordShapeTest, ReadsWhatItCanAndGoesOn) {
   const std::string unexpected =
       "ParseMessage unexpected json format, ignoring " + c.value;
   if (c.unexpected_format) {
-    EXPECT_EQ(LogLines().at(0), unexpected);
-    EXPECT_EQ(log_->entries()[0].level, LogLevel::ERROR);
+    EXPECT_EQ(log_.FunctionLines().at(0), unexpected);
+    EXPECT_EQ(log_.entries()[0].level, LogLevel::ERROR);
   } else {
-    EXPECT_EQ(LogLines().at(0), "ParseMessage Got json " + c.value);
+    EXPECT_EQ(log_.FunctionLines().at(0), "ParseMessage Got json " + c.value);
   }
 }
 

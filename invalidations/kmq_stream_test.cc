@@ -121,7 +121,7 @@ TEST_F(KmqStreamTest, InitializeStampsTheNewTokenAndDropsTheCredentials) {
   EXPECT_LE(auth_data.token.creation_time_ms(), after);
   // The token reply is judged here, not reported as an HTTP error.
   EXPECT_THAT(network_.calls(), IsEmpty());
-  EXPECT_THAT(LogLines(), IsEmpty());
+  EXPECT_THAT(log_.FunctionLines(), IsEmpty());
 }
 
 TEST_F(KmqStreamTest, InitializeChecksThatTheAuthDataNeedsIt) {
@@ -129,8 +129,9 @@ TEST_F(KmqStreamTest, InitializeChecksThatTheAuthDataNeedsIt) {
   EXPECT_THAT(
       metrics_.ids(),
       ElementsAre(check_ids::kmq_stream::kInitializeAuthDataNotReusable));
-  EXPECT_THAT(LogLines(), ElementsAre("Initialize Assertion failed: "
-                                      "!CanReuseAuthData(partial_auth_data)"));
+  EXPECT_THAT(log_.FunctionLines(),
+              ElementsAre("Initialize Assertion failed: "
+                          "!CanReuseAuthData(partial_auth_data)"));
   EXPECT_EQ(client_.size(), 1u);  // sent all the same
 }
 
@@ -164,10 +165,11 @@ TEST_P(KmqStreamTokenReplyTest, ReadsTheReply) {
     EXPECT_TRUE(initialized_->auth_data == WtpAuthData());
   }
   if (c.log_line.empty()) {
-    EXPECT_THAT(LogLines(), IsEmpty());
+    EXPECT_THAT(log_.FunctionLines(), IsEmpty());
   } else {
-    EXPECT_THAT(LogLines(), ElementsAre("OnResponseComplete " + c.log_line));
-    EXPECT_EQ(log_->entries()[0].level, LogLevel::ERROR);
+    EXPECT_THAT(log_.FunctionLines(),
+                ElementsAre("OnResponseComplete " + c.log_line));
+    EXPECT_EQ(log_.entries()[0].level, LogLevel::ERROR);
   }
   EXPECT_THAT(network_.calls(), IsEmpty());
 }
@@ -253,8 +255,8 @@ TEST_F(KmqStreamTest, ConnectChecksTheAuthDataAndConnectsAllTheSame) {
   Connect(CredentialsAuthData());
   EXPECT_THAT(metrics_.ids(),
               ElementsAre(check_ids::kmq_stream::kConnectAuthDataReusable));
-  EXPECT_THAT(LogLines(), ElementsAre("Connect Assertion failed: "
-                                      "CanReuseAuthData(auth_data)"));
+  EXPECT_THAT(log_.FunctionLines(), ElementsAre("Connect Assertion failed: "
+                                                "CanReuseAuthData(auth_data)"));
   EXPECT_EQ(client_.request(0).context.url,
             "https://kmq.example/stream/kmq/connect/bind?token=tok");
 }
@@ -280,7 +282,7 @@ TEST_F(KmqStreamTest, AckChecksTheAuthDataAndSendsAllTheSame) {
   Ack("m1", WtpAuthData());
   EXPECT_THAT(metrics_.ids(),
               ElementsAre(check_ids::kmq_stream::kAckAuthDataReusable));
-  EXPECT_THAT(LogLines(),
+  EXPECT_THAT(log_.FunctionLines(),
               ElementsAre("Ack Assertion failed: CanReuseAuthData(auth_data)"));
   EXPECT_EQ(client_.ReadBody(0), "{'token': '',message_id: 'm1'}");
 }
@@ -309,7 +311,7 @@ TEST_P(KmqStreamAckReplyTest, MapsTheReply) {
 
   EXPECT_EQ(acked_, c.status);
   EXPECT_EQ(network_.calls(), c.network_calls);
-  EXPECT_EQ(LogLines(), c.log_lines);
+  EXPECT_EQ(log_.FunctionLines(), c.log_lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                      401,
                      haldo::ds::AUTH_ERROR,
                      {"RecordSparrineHttpError(1, 401)"},
-                     {"OnResponseComplete Ack failure Status::AUTH_ERROR "
+                     {"LogAckFailure Ack failure Status::AUTH_ERROR "
                       "reply"}},
         // Unlike the token reply, only 200 counts.
         AckReplyCase{
@@ -338,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"RecordSparrineHttpError(1, 201)"},
             {"GetAndRecordStatusFromSparrineHttpCode Sparrine Ack got "
              "unexpected response code 201",
-             "OnResponseComplete Ack failure Status::TEMPORARILY_UNAVAILABLE "
+             "LogAckFailure Ack failure Status::TEMPORARILY_UNAVAILABLE "
              "reply"}}),
     [](const testing::TestParamInfo<AckReplyCase>& info) {
       return info.param.name;
@@ -400,17 +402,29 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
-TEST_F(KmqStreamTest, RequestsCompleteAfterTheTransportIsGone) {
-  std::optional<Status> acked;
+TEST_F(KmqStreamTest, ExchangesReportNothingOnceTheTransportIsGone) {
+  std::vector<std::string> events;
   {
     KmqStream stream(kTestAuthorizedEntity, kTestBaseUrl, absl::Seconds(1),
                      absl::Seconds(1), &network_, &metrics_, &client_);
+    stream.Initialize(WtpAuthData(), [&events](Status, const WtpAuthData&) {
+      events.push_back("initialize");
+    });
+    ConnectNoting(stream, TokenAuthData("tok"), &events);
     stream.Ack(TokenAuthData("tok"), "m1",
-               [&acked](Status status) { acked = status; });
+               [&events](Status) { events.push_back("ack"); });
   }
-  client_.ReportResponseCode(0, 200);
-  client_.Complete(0, haldo::ds::SUCCESS);
-  EXPECT_EQ(acked, haldo::ds::SUCCESS);
+  ASSERT_EQ(client_.size(), 3u);
+  for (size_t index = 0; index < client_.size(); ++index) {
+    EXPECT_FALSE(client_.request(index).delegate->IsOnline()) << index;
+    client_.ReportResponseCode(index, 503);
+    client_.ReportDataChunk(index, DataRecord("m2", "/topics/a", "{}"));
+    client_.Complete(index, haldo::ds::SUCCESS);
+  }
+  // Nobody hears of it, and the host's delegates are not asked.
+  EXPECT_THAT(events, IsEmpty());
+  EXPECT_THAT(network_.calls(), IsEmpty());
+  EXPECT_THAT(metrics_.ids(), IsEmpty());
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ PushNotificationManager::PushNotificationManager(
                    ids::kBackoffMultiplierNotZero);
   online_status_tracker_.OnNetworkStatusChange(network_delegate->IsOnline());
   network_delegate->ListenForNetworkStatusChange(
-      WhileAlive([](PushNotificationManager& self, bool online) {
+      alive_.Bind([](PushNotificationManager& self, bool online) {
         self.online_status_tracker_.OnNetworkStatusChange(online);
       }));
 }
@@ -111,8 +111,8 @@ void PushNotificationManager::Initialize(const WtpAuthData& auth_data) {
   thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   if (!wtp_.CanReuseAuthData(auth_data)) {
     wtp_.Initialize(auth_data,
-                    WhileAlive([](PushNotificationManager& self, Status status,
-                                  const WtpAuthData& new_auth_data) {
+                    alive_.Bind([](PushNotificationManager& self, Status status,
+                                   const WtpAuthData& new_auth_data) {
                       self.OnInitialize(status, new_auth_data);
                     }));
     return;
@@ -135,7 +135,7 @@ void PushNotificationManager::OnInitialize(Status status,
         }
         CallIfSet(failure_callback_, status);
       },
-      WhileAlive([auth_data](PushNotificationManager& self) {
+      alive_.Bind([auth_data](PushNotificationManager& self) {
         PELKO_SOFT_CHECK(self.metrics_delegate_,
                          !self.wtp_.CanReuseAuthData(auth_data),
                          ids::kInitializeRetryAuthDataNotReusable);
@@ -152,16 +152,16 @@ void PushNotificationManager::Connect(const WtpAuthData& auth_data) {
   // The host hears of each result before the manager acts on it, and may
   // drop the manager meanwhile: each step checks on its own.
   const auto report_connection =
-      WhileAlive([auth_data](PushNotificationManager& self, Status status) {
+      alive_.Bind([auth_data](PushNotificationManager& self, Status status) {
         CallIfSet(self.on_connection_callback_, status, auth_data);
       });
   const auto report_notification =
-      WhileAlive([](PushNotificationManager& self, const std::string& topic,
-                    std::int64_t version) {
+      alive_.Bind([](PushNotificationManager& self, const std::string& topic,
+                     std::int64_t version) {
         CallIfSet(self.notification_callback_, topic, version);
       });
   const auto handle_status =
-      WhileAlive([auth_data](PushNotificationManager& self, Status status) {
+      alive_.Bind([auth_data](PushNotificationManager& self, Status status) {
         self.HandleConnectStatus(auth_data, status);
       });
   wtp_.Connect(
@@ -193,7 +193,7 @@ void PushNotificationManager::HandleConnectStatus(const WtpAuthData& auth_data,
         }
         CallIfSet(failure_callback_, status);
       },
-      WhileAlive([auth_data](PushNotificationManager& self) {
+      alive_.Bind([auth_data](PushNotificationManager& self) {
         self.Connect(auth_data);
       }),
       [] {});
@@ -259,14 +259,14 @@ PushNotificationManager::StatusCallback
 PushNotificationManager::SubscriptionCompletion(
     std::function<void(PushNotificationManager&)> repeat,
     StatusCallback callback) {
-  return WhileAlive(
-      [repeat = std::move(repeat), callback = std::move(callback)](
-          PushNotificationManager& self, Status status) {
-        // Retried without limit: the callback hears only the final status.
-        const auto report = [&] { CallIfSet(callback, status); };
-        internal::HandleStatus(self.backoff_timer_, self.online_status_tracker_,
-                               status, report, self.WhileAlive(repeat), report);
-      });
+  return alive_.Bind([repeat = std::move(repeat),
+                      callback = std::move(callback)](
+                         PushNotificationManager& self, Status status) {
+    // Retried without limit: the callback hears only the final status.
+    const auto report = [&] { CallIfSet(callback, status); };
+    internal::HandleStatus(self.backoff_timer_, self.online_status_tracker_,
+                           status, report, self.alive_.Bind(repeat), report);
+  });
 }
 
 void PushNotificationManager::PurgeAuthData(const WtpAuthData& auth_data,
@@ -275,8 +275,8 @@ void PushNotificationManager::PurgeAuthData(const WtpAuthData& auth_data,
   thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   wtp_.PurgeAuthData(
       auth_data,
-      WhileAlive([auth_data, max_retries, callback = std::move(callback)](
-                     PushNotificationManager& self, Status status) {
+      alive_.Bind([auth_data, max_retries, callback = std::move(callback)](
+                      PushNotificationManager& self, Status status) {
         self.OnPurgeAuthData(status, auth_data, max_retries, callback);
       }));
 }
@@ -293,8 +293,8 @@ void PushNotificationManager::OnPurgeAuthData(Status status,
   const auto report = [&] { CallIfSet(callback, status); };
   internal::HandleStatus(backoff_timer_, online_status_tracker_, status,
                          max_retries, purge_retry_count_, report,
-                         WhileAlive([auth_data, max_retries,
-                                     callback](PushNotificationManager& self) {
+                         alive_.Bind([auth_data, max_retries,
+                                      callback](PushNotificationManager& self) {
                            self.PurgeAuthData(auth_data, max_retries, callback);
                          }),
                          report);

@@ -3,11 +3,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/thread_checker.h"
 #include "client/base/timer.h"
 #include "client/common/http_client.h"
@@ -47,8 +46,9 @@ namespace pelko::invalidations {
 // logged and carried out all the same.
 //
 // The four host objects are borrowed and must outlive the manager. The
-// manager itself may go first: its retries, its network listener and the
-// completions it hands the push channel do nothing once it is gone.
+// manager itself may go first, also from inside one of its callbacks: its
+// retries, its network listener, the completions it hands the push channel
+// and the channel's exchanges then do nothing, and ask no host object.
 class PushNotificationManager {
  public:
   using ConnectionCallback =
@@ -136,18 +136,6 @@ class PushNotificationManager {
       std::function<void(PushNotificationManager&)> repeat,
       StatusCallback callback);
 
-  // `function` applied to this manager, packaged for work that can outlive
-  // it: once the manager is gone, calling the result does nothing.
-  template <typename Function>
-  auto WhileAlive(Function function) {
-    return [alive = std::weak_ptr<PushNotificationManager>(alive_),
-            function = std::move(function)](auto&&... args) {
-      if (const auto self = alive.lock()) {
-        function(*self, std::forward<decltype(args)>(args)...);
-      }
-    };
-  }
-
   ThreadChecker thread_checker_;
   // The push channel's way to the host's HTTP client.
   internal::CancellableHttpClient http_client_;
@@ -165,10 +153,9 @@ class PushNotificationManager {
   std::int64_t connection_retry_count_ = 0;
   // Consecutive counted failures of credential purges.
   std::int64_t purge_retry_count_ = 0;
-  // Owns nothing. Work that can outlive the manager holds it weakly (see
-  // WhileAlive); declared last, so it expires before anything is torn down.
-  const std::shared_ptr<PushNotificationManager> alive_{
-      this, [](PushNotificationManager*) {}};
+  // Work that can outlive the manager is bound through it; declared last,
+  // so it expires before anything is torn down.
+  const AliveToken<PushNotificationManager> alive_{this};
 };
 
 }  // namespace pelko::invalidations

@@ -3,35 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
-#include "client/base/chunked_buffer.h"
-#include "client/common/http_delegate.h"
 #include "client/common/http_method.h"
 #include "client/common/request_context.h"
+#include "client/common/testing/idle_http_delegate.h"
 #include "client/common/testing/recording_http_client.h"
 
 namespace pelko::invalidations::internal {
 namespace {
-
-// A delegate that ignores every event.
-class IdleDelegate : public HttpDelegate {
- public:
-  uint64_t OnRequestDataRequested(char*, uint64_t) override { return 0; }
-  void OnRequestDataRequestedAsync(char*, uint64_t,
-                                   std::function<void(uint64_t)>) override {}
-  void OnResponseCodeReceived(int) override {}
-  void OnResponseHeaderReceived(std::string, std::string) override {}
-  void OnResponseDataChunkReceived(ChunkedBuffer) override {}
-  void FlushReceivedDataChunksAsync(std::function<void()>) override {}
-  void OnResponseComplete(haldo::ds::Status) override {}
-  bool IsOnline() override { return true; }
-};
 
 RequestContext Request(const std::string& url) {
   RequestContext context;
@@ -47,7 +30,7 @@ class CancellableHttpClientTest : public testing::Test {
 };
 
 TEST_F(CancellableHttpClientTest, HandsEveryRequestOnUnchanged) {
-  auto delegate = std::make_unique<IdleDelegate>();
+  auto delegate = std::make_unique<IdleHttpDelegate>();
   const HttpDelegate* const sent = delegate.get();
   client_.Execute(Request("https://a.invalid/x"), std::move(delegate));
 
@@ -61,7 +44,7 @@ TEST_F(CancellableHttpClientTest, HandsEveryRequestOnUnchanged) {
 TEST_F(CancellableHttpClientTest, CancelsTheExchangesStillOpen) {
   for (const char* url :
        {"https://a.invalid/0", "https://a.invalid/1", "https://a.invalid/2"}) {
-    client_.Execute(Request(url), std::make_unique<IdleDelegate>());
+    client_.Execute(Request(url), std::make_unique<IdleHttpDelegate>());
   }
   host_.Complete(1, haldo::ds::SUCCESS);
   client_.CancelOpenExchanges();
@@ -75,10 +58,10 @@ TEST_F(CancellableHttpClientTest, CancelsTheExchangesStillOpen) {
 
 TEST_F(CancellableHttpClientTest, ExchangesStartedLaterAreNotCancelled) {
   client_.Execute(Request("https://a.invalid/0"),
-                  std::make_unique<IdleDelegate>());
+                  std::make_unique<IdleHttpDelegate>());
   client_.CancelOpenExchanges();
   client_.Execute(Request("https://a.invalid/1"),
-                  std::make_unique<IdleDelegate>());
+                  std::make_unique<IdleHttpDelegate>());
 
   EXPECT_FALSE(host_.request(1).delegate->ShouldCancelRequest());
 }

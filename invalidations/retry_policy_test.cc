@@ -13,7 +13,7 @@
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "client/base/instrumentation_provider.h"
 #include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/testing/virtual_time_task_executor.h"
 #include "client/base/timer.h"
 #include "invalidations/online_status_tracker.h"
@@ -31,15 +31,6 @@ constexpr char kGenericRetry[] =
 
 class RetryPolicyTest : public testing::Test {
  protected:
-  RetryPolicyTest() {
-    Logger::SetSink(log_);
-    SetGlobalLogLevel(LogLevel::FINE);
-  }
-  ~RetryPolicyTest() override {
-    SetGlobalLogLevel(LogLevel::INFO);
-    Logger::SetSink(nullptr);
-  }
-
   // The dispatching handler, noting each closure that runs in `events_`.
   void Dispatch(Status status) {
     HandleStatus(
@@ -66,7 +57,7 @@ class RetryPolicyTest : public testing::Test {
   // The messages that the handlers logged, in order.
   std::vector<std::string> PolicyLines() const {
     std::vector<std::string> lines;
-    for (const auto& entry : log_->entries()) {
+    for (const auto& entry : log_.entries()) {
       if (std::string(entry.location.file_name) == "retry_policy.cc") {
         EXPECT_STREQ(entry.location.function_name, "HandleStatus");
         EXPECT_EQ(entry.level, LogLevel::ERROR);
@@ -76,9 +67,8 @@ class RetryPolicyTest : public testing::Test {
     return lines;
   }
 
-  const std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords,
+                              LogLevel::FINE};
   VirtualTimeTaskExecutor executor_;
   BackoffTimer backoff_{absl::Seconds(1), absl::Seconds(8), 2, &executor_};
   OnlineStatusTracker tracker_;
@@ -138,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RetryPolicyTest, RetryIsScheduledUnderTheHandlersName) {
   Dispatch(haldo::ds::TEMPORARILY_UNAVAILABLE);
-  EXPECT_THAT(log_->texts(),
+  EXPECT_THAT(log_.texts(),
               ElementsAre("WTP failed with error "
                           "Status::TEMPORARILY_UNAVAILABLE, schedule retry",
                           "Scheduling HandleStatus with delay 1000 (ms)"));

@@ -7,17 +7,18 @@
 
 #include "client/base/logging.h"
 #include "client/common/parse_json.h"
-#include "client/common/sparrine_http_status.h"
+#include "invalidations/wtp_http_status.h"
 
 namespace pelko::invalidations::internal {
 
 using ::haldo::ds::Status;
 
 WempeSubscriptionDelegate::WempeSubscriptionDelegate(
-    NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate,
-    std::string request_body, WtpImplementationType implementation_type,
+    AliveWatch owner, NetworkDelegate* network_delegate,
+    MetricsDelegate* metrics_delegate, std::string request_body,
+    WtpImplementationType implementation_type,
     std::function<void(Status)> callback)
-    : PostHttpDelegate(network_delegate, metrics_delegate,
+    : PostHttpDelegate(std::move(owner), network_delegate, metrics_delegate,
                        std::move(request_body)),
       implementation_type_(implementation_type),
       callback_(std::move(callback)) {}

@@ -6,6 +6,7 @@
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
+#include "client/base/alive_token.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
 #include "client/common/post_http_delegate.h"
@@ -24,10 +25,10 @@ namespace pelko::invalidations::internal {
 // Failures are logged with the reply body.
 class WempeSubscriptionDelegate final : public PostHttpDelegate {
  public:
-  // Both delegates are the host's and must outlive this one.
+  // `owner` watches the push channel; see PostHttpDelegate.
   // `implementation_type` is the channel's configured transport type; it
   // only tags the error reports.
-  WempeSubscriptionDelegate(NetworkDelegate* network_delegate,
+  WempeSubscriptionDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                             MetricsDelegate* metrics_delegate,
                             std::string request_body,
                             WtpImplementationType implementation_type,

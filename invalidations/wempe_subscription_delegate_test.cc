@@ -12,8 +12,8 @@
 
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/common/check_ids.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
@@ -41,12 +41,9 @@ void PrintTo(const ReplyCase& c, std::ostream* os) {
 
 class WempeSubscriptionDelegateTest : public testing::TestWithParam<ReplyCase> {
  protected:
-  WempeSubscriptionDelegateTest() { Logger::SetSink(log_); }
-  ~WempeSubscriptionDelegateTest() override { Logger::SetSink(nullptr); }
-
-  std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
+  // Stands for the push channel.
+  const std::shared_ptr<int> channel_ = std::make_shared<int>();
   RecordingMetricsDelegate metrics_;
   RecordingNetworkDelegate network_;
 };
@@ -55,7 +52,8 @@ TEST_P(WempeSubscriptionDelegateTest, TurnsTheReplyIntoOneStatus) {
   const ReplyCase& reply = GetParam();
   std::vector<Status> completions;
   WempeSubscriptionDelegate delegate(
-      &network_, &metrics_, "{}", static_cast<WtpImplementationType>(9),
+      channel_, &network_, &metrics_, "{}",
+      static_cast<WtpImplementationType>(9),
       [&completions](Status status) { completions.push_back(status); });
 
   if (reply.http_code) delegate.OnResponseCodeReceived(*reply.http_code);
@@ -66,7 +64,7 @@ TEST_P(WempeSubscriptionDelegateTest, TurnsTheReplyIntoOneStatus) {
   delegate.OnResponseComplete(reply.transport_status);
 
   EXPECT_THAT(completions, ElementsAre(reply.status));
-  EXPECT_THAT(log_->texts(), ElementsAreArray(reply.lines));
+  EXPECT_THAT(log_.texts(), ElementsAreArray(reply.lines));
   EXPECT_THAT(network_.calls(), ElementsAreArray(reply.network_calls));
   const std::vector<std::uint32_t> no_ids;
   const std::vector<std::uint32_t> code_check = {
@@ -159,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WempeSubscriptionDelegateRequestTest, ServesItsBody) {
   RecordingNetworkDelegate network;
   RecordingMetricsDelegate metrics;
-  WempeSubscriptionDelegate delegate(&network, &metrics, "{'a': 'b'}",
+  const auto channel = std::make_shared<int>();
+  WempeSubscriptionDelegate delegate(channel, &network, &metrics, "{'a': 'b'}",
                                      KMQ_STREAM, [](Status) {});
   char block[16];
   ASSERT_EQ(delegate.OnRequestDataRequested(block, sizeof(block)), 10u);

@@ -13,6 +13,7 @@
 #include "invalidations/kmq_connection.h"
 #include "invalidations/kmq_stream.h"
 #include "invalidations/wempe_subscription_delegate.h"
+#include "invalidations/wtp_http_status.h"
 #include "invalidations/wtp_notification.h"
 #include "invalidations/wtp_subscription_request.h"
 
@@ -92,7 +93,7 @@ void WTP::Initialize(const WtpAuthData& auth_data,
                    ids::kInitializeNotDraining);
   PELKO_SOFT_CHECK(metrics_delegate_, state_ != State::kPurgingAuthData,
                    ids::kInitializeNotPurging);
-  CancelOutstandingSubscriptions();
+  if (!CancelOutstandingSubscriptions()) return;
   if (IsConnectionState(state_)) {
     Disconnect(
         [this, auth_data, callback] { Initialize(auth_data, callback); });
@@ -100,17 +101,17 @@ void WTP::Initialize(const WtpAuthData& auth_data,
   }
   state_ = State::kInitializing;
   wtp_implementation_->Initialize(
-      auth_data,
-      [this, callback](Status status, const WtpAuthData& new_auth_data) {
+      auth_data, alive_.Bind([callback](WTP& self, Status status,
+                                        const WtpAuthData& new_auth_data) {
         if (status == haldo::ds::SUCCESS) {
-          state_ = State::kInitialized;
+          self.state_ = State::kInitialized;
           PELKO_LOG(INFO) << "WTP successfully initiated.";
         } else {
-          state_ = State::kUninitialized;
+          self.state_ = State::kUninitialized;
           PELKO_LOG(ERROR) << "WTP initialize failure: " << StatusText(status);
         }
         callback(status, new_auth_data);
-      });
+      }));
 }
 
 bool WTP::CanReuseAuthData(const WtpAuthData& auth_data) {
@@ -140,33 +141,36 @@ void WTP::Connect(const WtpAuthData& auth_data,
     OnConnectError(connect_callback, haldo::ds::AUTH_ERROR);
     return;
   }
-  auto on_status = [this, was_draining, connect_callback](Status status) {
-    if (state_ == State::kDisconnecting) return;
+  auto on_status = [was_draining, connect_callback](WTP& self, Status status) {
+    if (self.state_ == State::kDisconnecting) return;
     if (status != haldo::ds::SUCCESS) {
       // The transport's error callback ends the attempt.
       PELKO_LOG(ERROR) << "WTP connect failure: " << StatusText(status);
       return;
     }
-    state_ = State::kConnected;
+    self.state_ = State::kConnected;
     PELKO_LOG(INFO) << "WTP successfully connected.";
     // The token is a credential: it never reaches a log line.
     PELKO_LOG(FINE) << "WTP token = <Redacted>";
     if (!was_draining) connect_callback(haldo::ds::SUCCESS);
   };
-  auto on_message = [this, auth_data, notification_callback](
-                        const std::string& message_id, const std::string& topic,
-                        const Json::Value& data) {
-    OnNotification(auth_data, message_id, topic, data, notification_callback);
+  auto on_message = [auth_data, notification_callback](
+                        WTP& self, const std::string& message_id,
+                        const std::string& topic, const Json::Value& data) {
+    self.OnNotification(auth_data, message_id, topic, data,
+                        notification_callback);
   };
-  auto on_drain = [this, auth_data, connect_callback, notification_callback] {
-    OnConnectDrain(auth_data, connect_callback, notification_callback);
+  auto on_drain = [auth_data, connect_callback,
+                   notification_callback](WTP& self) {
+    self.OnConnectDrain(auth_data, connect_callback, notification_callback);
   };
-  auto on_error = [this, connect_callback](Status status) {
-    OnConnectError(connect_callback, status);
+  auto on_error = [connect_callback](WTP& self, Status status) {
+    self.OnConnectError(connect_callback, status);
   };
   should_disconnect_ = wtp_implementation_->Connect(
-      auth_data, std::move(on_status), std::move(on_message),
-      std::move(on_drain), std::move(on_error));
+      auth_data, alive_.Bind(std::move(on_status)),
+      alive_.Bind(std::move(on_message)), alive_.Bind(std::move(on_drain)),
+      alive_.Bind(std::move(on_error)));
 }
 
 void WTP::PurgeAuthData(const WtpAuthData& auth_data,
@@ -178,7 +182,7 @@ void WTP::PurgeAuthData(const WtpAuthData& auth_data,
                    ids::kPurgeAuthDataNotDraining);
   PELKO_SOFT_CHECK(metrics_delegate_, state_ != State::kPurgingAuthData,
                    ids::kPurgeAuthDataNotPurging);
-  CancelOutstandingSubscriptions();
+  if (!CancelOutstandingSubscriptions()) return;
   if (IsConnectionState(state_)) {
     Disconnect(
         [this, auth_data, callback] { PurgeAuthData(auth_data, callback); });
@@ -186,8 +190,8 @@ void WTP::PurgeAuthData(const WtpAuthData& auth_data,
   }
   state_ = State::kPurgingAuthData;
   wtp_implementation_->PurgeAuthData(
-      auth_data, [this, callback](Status status) {
-        state_ = State::kUninitialized;
+      auth_data, alive_.Bind([callback](WTP& self, Status status) {
+        self.state_ = State::kUninitialized;
         if (status == haldo::ds::SUCCESS) {
           PELKO_LOG(INFO) << "WTP auth data successfully purged.";
         } else {
@@ -195,7 +199,7 @@ void WTP::PurgeAuthData(const WtpAuthData& auth_data,
                            << StatusText(status);
         }
         callback(status);
-      });
+      }));
 }
 
 void WTP::Disconnect(const std::function<void()>& callback) {
@@ -318,23 +322,29 @@ void WTP::AckChange(const WtpAuthData& auth_data, const std::string& message_id,
   }
   wtp_implementation_->Ack(
       auth_data, message_id,
-      [this, topic, version, notification_callback](Status status) {
-        OnAckComplete(status, topic, version, notification_callback);
-      });
+      alive_.Bind(
+          [topic, version, notification_callback](WTP& self, Status status) {
+            self.OnAckComplete(status, topic, version, notification_callback);
+          }));
 }
 
 void WTP::OnAckComplete(Status status, const std::string& topic,
                         std::int64_t version,
                         NotificationCallback notification_callback) {
   thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
-  notification_callback(status, topic, version);
+  // Over before it is reported: should the report throw, no acknowledgement
+  // is left in flight, and the next message is acknowledged as usual.
   ack_in_flight_ = false;
+  const AliveWatch alive = alive_.watch();
+  notification_callback(status, topic, version);
+  if (alive.expired()) return;  // the report dropped the channel
   if (status != haldo::ds::SUCCESS) {
     // After a failed acknowledgement the waiting ones are not sent.
     pending_acks_.clear();
     return;
   }
-  if (pending_acks_.empty()) return;
+  // A message that arrived during the report went out at once.
+  if (ack_in_flight_ || pending_acks_.empty()) return;
   const std::function<void()> next = std::move(pending_acks_.back());
   pending_acks_.pop_back();
   next();
@@ -369,8 +379,7 @@ void WTP::QueueSubscription(SubscriptionType type,
     SubscribeInternal(granted, type, access_token, subscriber_token, topic,
                       callback);
   });
-  if (!was_in_flight)
-    token_bucket_->GetToken([this] { OnSubscriptionToken(); });
+  if (!was_in_flight) AskForSubscriptionToken();
 }
 
 void WTP::SubscribeInternal(bool granted, SubscriptionType type,
@@ -393,10 +402,11 @@ void WTP::SubscribeInternal(bool granted, SubscriptionType type,
   http_client_->Execute(
       std::move(request.context),
       std::make_unique<internal::WempeSubscriptionDelegate>(
-          network_delegate_, metrics_delegate_, std::move(request.body),
-          wtp_implementation_type_, [this, callback](Status status) {
-            OnSubscribeComplete(status, callback);
-          }));
+          alive_.watch(), network_delegate_, metrics_delegate_,
+          std::move(request.body), wtp_implementation_type_,
+          alive_.Bind([callback](WTP& self, Status status) {
+            self.OnSubscribeComplete(status, callback);
+          })));
 }
 
 void WTP::OnSubscriptionToken() {
@@ -412,31 +422,66 @@ void WTP::OnSubscriptionToken() {
 
 void WTP::OnSubscribeComplete(Status status, const StatusCallback& callback) {
   thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
-  if (status == haldo::ds::SUCCESS) {
-    callback(haldo::ds::SUCCESS);
-    token_bucket_->IncreaseCapacity();
-    // Still in flight: the next waiting request goes with the next grant.
-    token_bucket_->GetToken([this] { OnSubscriptionToken(); });
+  // Idle before the callback runs: should it throw, waiting requests stay
+  // until the next Subscribe or Unsubscribe asks for a grant again, as after
+  // a failure.
+  subscription_in_flight_ = false;
+  const AliveWatch alive = alive_.watch();
+  callback(status);
+  if (alive.expired()) return;  // the callback dropped the channel
+  if (status != haldo::ds::SUCCESS) {
+    token_bucket_->DecreaseCapacity();
     return;
   }
-  // Back to idle: waiting requests stay until the next Subscribe or
-  // Unsubscribe asks for a grant again.
-  subscription_in_flight_ = false;
-  callback(status);
-  token_bucket_->DecreaseCapacity();
+  token_bucket_->IncreaseCapacity();
+  // The next waiting request goes with the next grant, unless a request of
+  // the callback's own has asked for it already.
+  if (!subscription_in_flight_) {
+    subscription_in_flight_ = true;
+    AskForSubscriptionToken();
+  }
 }
 
-void WTP::CancelOutstandingSubscriptions() {
+void WTP::AskForSubscriptionToken() {
+  token_bucket_->GetToken(
+      alive_.Bind([](WTP& self) { self.OnSubscriptionToken(); }));
+}
+
+bool WTP::CancelOutstandingSubscriptions() {
   thread_checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   // Only the requests waiting now: a callback that subscribes again queues a
   // request that this call leaves alone.
   std::deque<std::function<void(bool)>> cancelled;
   cancelled.swap(pending_subscriptions_);
+  const AliveWatch alive = alive_.watch();
   while (!cancelled.empty()) {
+    if (alive.expired()) return false;  // a callback dropped the channel
     const std::function<void(bool)> request = std::move(cancelled.back());
     cancelled.pop_back();
     request(false);
   }
+  return !alive.expired();
 }
 
 }  // namespace pelko::invalidations
+
+namespace pelko::invalidations::internal {
+
+haldo::ds::Status GetAndRecordStatusFromSparrineHttpCode(
+    absl::string_view name, WtpImplementationType type, int http_code,
+    NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate) {
+  if (http_code == 200) return haldo::ds::SUCCESS;
+
+  PELKO_SOFT_CHECK(metrics_delegate, http_code > 0,
+                   check_ids::sparrine_http_status::kHttpCodePositive);
+  network_delegate->RecordSparrineHttpError(type, http_code);
+
+  if (http_code == 400) return haldo::ds::INVALID_ARGUMENT;
+  if (http_code == 429) return haldo::ds::TEMPORARILY_UNAVAILABLE;
+  if (http_code >= 401 && http_code <= 499) return haldo::ds::AUTH_ERROR;
+  PELKO_LOG(ERROR) << "Sparrine " << name << " got unexpected response code "
+                   << http_code;
+  return haldo::ds::TEMPORARILY_UNAVAILABLE;
+}
+
+}  // namespace pelko::invalidations::internal

@@ -13,6 +13,7 @@
 #include "absl/time/time.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/thread_checker.h"
 #include "client/common/http_client.h"
 #include "client/common/metrics_delegate.h"
@@ -49,9 +50,10 @@ namespace pelko::invalidations {
 //
 // Thread-confined: construct it and call it on one thread, and have the host
 // report HTTP events and run executor tasks there; a call from another
-// thread is logged and carried out all the same. The continuations it hands
-// out hold it by plain pointer, so it must outlive every request and token
-// grant it started.
+// thread is logged and carried out all the same. It may go before the
+// requests and token grants it started, also from inside one of its
+// callbacks: what they report afterwards reaches nobody, and no host object
+// is asked.
 class WTP {
  public:
   enum class State : std::int32_t {
@@ -98,7 +100,7 @@ class WTP {
   WTP& operator=(const WTP&) = delete;
 
   // Drops queued subscriptions and acknowledgements unrun and releases the
-  // cancel flag without setting it; no callback is called.
+  // cancel flag without setting it; no callback is called, then or later.
   ~WTP();
 
   // Obtains what `auth_data` lacks, through the transport, and calls
@@ -192,10 +194,15 @@ class WTP {
                          const StatusCallback& callback);
   // The token bucket's grant: sends the newest waiting request.
   void OnSubscriptionToken();
+  // Reports the request; then a success asks for the next grant and tunes
+  // the bucket up, a failure tunes it down.
   void OnSubscribeComplete(haldo::ds::Status status,
                            const StatusCallback& callback);
-  // Completes every waiting request with CANCELLED, newest first.
-  void CancelOutstandingSubscriptions();
+  // Asks the token bucket for a grant, which goes to OnSubscriptionToken.
+  void AskForSubscriptionToken();
+  // Completes every waiting request with CANCELLED, newest first. False
+  // when a callback dropped the channel: the caller stops at once.
+  bool CancelOutstandingSubscriptions();
 
   ThreadChecker thread_checker_;
   // As given, also when it names no transport.
@@ -220,6 +227,9 @@ class WTP {
   NetworkDelegate* const network_delegate_;
   MetricsDelegate* const metrics_delegate_;
   HttpClient* const http_client_;
+  // Watched by every continuation and delegate the channel hands out;
+  // declared last.
+  const AliveToken<WTP> alive_{this};
 };
 
 }  // namespace pelko::invalidations

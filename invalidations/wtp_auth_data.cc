@@ -1,5 +1,10 @@
 #include "invalidations/wtp_auth_data.h"
 
+#include <utility>
+
+#include "absl/time/clock.h"
+#include "absl/time/time.h"
+
 namespace pelko::invalidations {
 
 bool operator==(const WtpAuthData& a, const WtpAuthData& b) {
@@ -12,6 +17,13 @@ bool operator==(const WtpAuthData& a, const WtpAuthData& b) {
 
 bool operator!=(const WtpAuthData& a, const WtpAuthData& b) {
   return !(a == b);
+}
+
+WtpToken NewToken(std::string value) {
+  WtpToken token;
+  token.set_value(std::move(value));
+  token.set_creation_time_ms(absl::ToUnixMillis(absl::Now()));
+  return token;
 }
 
 }  // namespace pelko::invalidations

@@ -1,6 +1,8 @@
 #ifndef PELKO_INVALIDATIONS_WTP_AUTH_DATA_H_
 #define PELKO_INVALIDATIONS_WTP_AUTH_DATA_H_
 
+#include <string>
+
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
 
 namespace pelko::invalidations {
@@ -20,6 +22,10 @@ struct WtpAuthData {
 // never set equals the same field set to "" or 0.
 bool operator==(const WtpAuthData& a, const WtpAuthData& b);
 bool operator!=(const WtpAuthData& a, const WtpAuthData& b);
+
+// A token with `value` that is made now: its creation time is the present,
+// in Unix milliseconds.
+WtpToken NewToken(std::string value);
 
 }  // namespace pelko::invalidations
 

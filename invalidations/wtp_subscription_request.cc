@@ -6,24 +6,13 @@
 #include "absl/strings/str_cat.h"
 #include "client/common/http_method.h"
 #include "client/common/url_builder.h"
+#include "invalidations/single_quoted.h"
 
 namespace pelko::invalidations::internal {
 namespace {
 
 // The user's main space; the only private topic.
 constexpr char kMainSpaceTopic[] = "Haldo";
-
-// `text` for the inside of a single-quoted value: a backslash before every
-// ' and \.
-std::string QuoteEscaped(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\'' || c == '\\') escaped.push_back('\\');
-    escaped.push_back(c);
-  }
-  return escaped;
-}
 
 }  // namespace
 
@@ -52,8 +41,9 @@ SubscriptionRequest BuildSubscriptionRequest(
   context.headers.emplace_back("Authorization",
                                absl::StrCat("OAuth ", access_token));
   if (subscribe) {
-    request.body = absl::StrCat("{'public_topic_name': '", QuoteEscaped(topic),
-                                "'", is_public ? ", 'is_public': true}" : "}");
+    request.body =
+        absl::StrCat("{'public_topic_name': '", EscapeForSingleQuotes(topic),
+                     "'", is_public ? ", 'is_public': true}" : "}");
     context.has_body_data_sender = true;
     context.request_body_size = static_cast<std::int64_t>(request.body.size());
   }

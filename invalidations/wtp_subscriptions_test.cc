@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,31 @@ TEST_F(WtpSubscriptionsTest, FailureStopsThePacingUntilTheNextRequest) {
     host_.Reply(index, 200, "{}");
   }
   EXPECT_EQ(host_.http().size(), 4u);
+}
+
+TEST_F(WtpSubscriptionsTest, CallbackThatThrowsLeavesThePacingIdle) {
+  Subscribe("a");
+  wtp_->Subscribe("access", "subscriber", "b", [](Status) {
+    throw std::runtime_error("raised by the host");
+  });
+  RunUntilIdle();
+  ASSERT_EQ(TopicOf(0), "b");
+
+  // The error reaches the host's report; what would follow a success (the
+  // next grant) does not happen, as after a failure.
+  EXPECT_THROW(host_.Reply(0, 200, "{}"), std::runtime_error);
+  EXPECT_EQ(RunUntilIdle(), absl::ZeroDuration());
+  EXPECT_EQ(host_.http().size(), 1u);
+
+  // The next request asks for a grant again.
+  Subscribe("c");
+  for (const char* topic : {"c", "a"}) {
+    RunUntilIdle();
+    const std::size_t index = host_.http().size() - 1;
+    EXPECT_EQ(TopicOf(index), topic);
+    host_.Reply(index, 200, "{}");
+  }
+  EXPECT_THAT(events_, ElementsAre("c Status::SUCCESS", "a Status::SUCCESS"));
 }
 
 TEST_F(WtpSubscriptionsTest, TransportFailureIsPassedOnUnmapped) {

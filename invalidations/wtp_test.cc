@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -562,6 +563,37 @@ TEST_F(WtpTest, FailedAcknowledgementDropsTheWaitingOnes) {
       notifications_.back(),
       (Notification{haldo::ds::NETWORK_TRANSPORT_ERROR, "/topics/d", 42}));
   EXPECT_EQ(wtp_->state(), State::kConnected);
+}
+
+TEST_F(WtpTest, NotificationCallbackThatThrowsLeavesNoAckInFlight) {
+  wtp_->Connect(
+      internal::TokenAuthData("tok"), OnConnectStatus(),
+      [this](Status status, const std::string& topic, std::int64_t version) {
+        notifications_.emplace_back(status, topic, version);
+        if (topic == "/topics/a")
+          throw std::runtime_error("raised by the host");
+      });
+  host_.Accept(0);
+  host_.http().ReportDataChunk(0, DataRecord("A", "/topics/a", kVersion41) +
+                                      DataRecord("B", "/topics/b", kVersion41));
+
+  // The error reaches the host's report; the rest of A's handling does not
+  // run, so B still waits.
+  EXPECT_THROW(host_.Reply(1, 200), std::runtime_error);
+  EXPECT_EQ(host_.http().size(), 2u);
+
+  // The next message is acknowledged at once, and B goes after it.
+  host_.http().ReportDataChunk(0, DataRecord("C", "/topics/c", kVersion41));
+  ASSERT_EQ(host_.http().size(), 3u);
+  EXPECT_TRUE(IsAckOf(2, "C"));
+  host_.Reply(2, 200);
+  ASSERT_EQ(host_.http().size(), 4u);
+  EXPECT_TRUE(IsAckOf(3, "B"));
+  host_.Reply(3, 200);
+  EXPECT_THAT(notifications_,
+              ElementsAre(Notification{haldo::ds::SUCCESS, "/topics/a", 42},
+                          Notification{haldo::ds::SUCCESS, "/topics/c", 42},
+                          Notification{haldo::ds::SUCCESS, "/topics/b", 42}));
 }
 
 TEST_F(WtpTest, WaitingAcknowledgementsSurviveADrain) {

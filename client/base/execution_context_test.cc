@@ -1,18 +1,17 @@
 #include "client/base/execution_context.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "client/base/execution_context_pool.h"
 #include "client/base/execution_context_stack.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/yield_handle.h"
 #include "platform/win32/sysinfoapi.h"
 
@@ -24,15 +23,9 @@ using ::testing::IsEmpty;
 
 class ExecutionContextTest : public testing::Test {
  protected:
-  ExecutionContextTest() { Logger::SetSink(log_); }
-  ~ExecutionContextTest() override {
-    pool_.reset();
-    Logger::SetSink(nullptr);
-  }
-
   std::vector<std::string> Errors() const {
     std::vector<std::string> errors;
-    for (const auto& entry : log_->entries()) {
+    for (const auto& entry : log_.entries()) {
       if (entry.level == LogLevel::ERROR) errors.push_back(entry.text);
     }
     return errors;
@@ -47,9 +40,8 @@ class ExecutionContextTest : public testing::Test {
     };
   }
 
-  const std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  // Declared first: the pool logs until it is gone.
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
   std::unique_ptr<ExecutionContextPool> pool_ =
       std::make_unique<ExecutionContextPool>();
 };

@@ -1,19 +1,18 @@
 #include "client/base/task_executor.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "client/base/execution_context.h"
 #include "client/base/execution_context_pool.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
 #include "client/base/testing/recording_task_executor.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/tracer.h"
 
 namespace pelko {
@@ -182,21 +181,18 @@ TEST(TaskExecutorTest, RunInContextRunsOnThePoolFoundWhenTheTaskRuns) {
 }
 
 TEST(TaskExecutorTest, RunInContextWithoutAPoolDropsTheFunction) {
-  const auto log = std::make_shared<RecordingInstrumentationProvider>(
-      InstrumentationProvider::kRawRecords);
-  Logger::SetSink(log);
+  const ScopedLogCapture log(InstrumentationProvider::kRawRecords);
   RecordingTaskExecutor executor;
   EXPECT_EQ(executor.GetExecutionContextPool(), nullptr);
   bool ran = false;
   const Location& location = PELKO_HERE;
   executor.RunInContext(location, [&](ExecutionContext*) { ran = true; });
   executor.RunNext();
-  Logger::SetSink(nullptr);
 
   EXPECT_FALSE(ran);
-  ASSERT_EQ(log->entries().size(), 1u);
-  EXPECT_EQ(log->entries()[0].level, LogLevel::ERROR);
-  EXPECT_THAT(log->entries()[0].text, HasSubstr(location.ToString()));
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].level, LogLevel::ERROR);
+  EXPECT_THAT(log.entries()[0].text, HasSubstr(location.ToString()));
 }
 
 }  // namespace

@@ -1,18 +1,18 @@
 #include "client/base/thread_checker.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "absl/strings/str_cat.h"
 #include "client/base/debug_break.h"
 #include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/thread_executor_name.h"
 #include "client/base/thread_identity.h"
 
@@ -24,17 +24,8 @@ using ::testing::SizeIs;
 
 class ThreadCheckerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::testing::internal::CaptureStderr();  // a previous Cleanup's warning
-    Logger::SetSink(provider_);
-    ::testing::internal::GetCapturedStderr();
-  }
-  void TearDown() override { Logger::Cleanup(); }
-
   const Location caller_{"Connect", "wtp", 210};
-  std::shared_ptr<RecordingInstrumentationProvider> provider_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
 };
 
 TEST_F(ThreadCheckerTest, ForeignThreadIsReportedOnceAndGoesOn) {
@@ -49,11 +40,11 @@ TEST_F(ThreadCheckerTest, ForeignThreadIsReportedOnceAndGoesOn) {
     checker->AssertCalledOnConstructionThread(caller_);
     internal::SetCurrentThreadExecutorName(nullptr);
   }).join();
-  EXPECT_THAT(provider_->entries(), IsEmpty());
+  EXPECT_THAT(log_.entries(), IsEmpty());
 
   checker->AssertCalledOnConstructionThread(caller_);
 
-  const auto entries = provider_->entries();
+  const auto entries = log_.entries();
   ASSERT_THAT(entries, SizeIs(1));
   EXPECT_EQ(entries[0].level, LogLevel::ERROR);
   EXPECT_EQ(
@@ -77,7 +68,7 @@ TEST_F(ThreadCheckerTest, CallerWithoutAFileNameKeepsTheWholeMessage) {
 
   checker->AssertCalledOnConstructionThread(Location{"Connect", nullptr, 210});
 
-  const auto entries = provider_->entries();
+  const auto entries = log_.entries();
   ASSERT_THAT(entries, SizeIs(1));
   EXPECT_EQ(entries[0].text,
             absl::StrCat("Location: :210 - Current thread: NonPelkoThread "
@@ -94,7 +85,7 @@ TEST_F(ThreadCheckerTest, DisabledCheckerNeverReports) {
   std::thread([&] {
     checker.AssertCalledOnConstructionThread(caller_);
   }).join();
-  EXPECT_THAT(provider_->entries(), IsEmpty());
+  EXPECT_THAT(log_.entries(), IsEmpty());
 }
 
 TEST(ThreadCheckerDeathTest, BreaksIntoTheDebuggerWhenSwitchedOn) {

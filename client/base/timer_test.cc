@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "client/base/logger.h"
 #include "client/base/scoped_virtual_steady_clock.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
 #include "client/base/testing/recording_task_executor.h"
+#include "client/base/testing/scoped_log_capture.h"
 
 namespace pelko {
 namespace {
@@ -206,13 +205,8 @@ TEST(BackoffTimerTest, SchedulePostsAWrappedTaskAfterTheCurrentDelay) {
 }
 
 TEST(BackoffTimerTest, ScheduleLogsTheDelayInWholeMilliseconds) {
-  ::testing::internal::CaptureStderr();  // a previous Cleanup's warning
-  auto provider = std::make_shared<RecordingInstrumentationProvider>(
-      InstrumentationProvider::kRawRecords);
-  Logger::SetSink(provider);
-  ::testing::internal::GetCapturedStderr();
-  SetGlobalLogLevel(LogLevel::FINE);
-
+  const ScopedLogCapture log(InstrumentationProvider::kRawRecords,
+                             LogLevel::FINE);
   ScopedVirtualSteadyClock clock;
   RecordingTaskExecutor executor;
   BackoffTimer backoff(absl::Microseconds(2'500'900), absl::Seconds(60), 2,
@@ -222,11 +216,8 @@ TEST(BackoffTimerTest, ScheduleLogsTheDelayInWholeMilliseconds) {
   backoff.Schedule({"HandleStatus", "manager.cc", 12}, [] {});
   backoff.Schedule({nullptr, "manager.cc", 13}, [] {});
 
-  SetGlobalLogLevel(LogLevel::INFO);
-  Logger::Cleanup();
-  const auto entries = provider->entries();
   std::vector<std::string> texts;
-  for (const auto& entry : entries) {
+  for (const auto& entry : log.entries()) {
     EXPECT_EQ(entry.level, LogLevel::FINE);
     EXPECT_STREQ(entry.location.file_name, "timer.cc");
     EXPECT_STREQ(entry.location.function_name, "Schedule");

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "absl/time/time.h"
-#include "client/base/logger.h"
+#include "client/base/instrumentation_provider.h"
 #include "client/base/scoped_virtual_steady_clock.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 
 namespace pelko {
 namespace {
@@ -53,14 +53,9 @@ TEST(BucketFillerTest, RefillsOnceAPeriodHasPassedSinceTheLastRefill) {
 
 class BucketFillerLogTest : public ::testing::Test {
  protected:
-  BucketFillerLogTest() { Logger::SetSink(provider_); }
-  ~BucketFillerLogTest() override { Logger::SetSink(nullptr); }
+  std::vector<std::string> Logged() const { return log_.texts(); }
 
-  std::vector<std::string> Logged() const { return provider_->texts(); }
-
-  const std::shared_ptr<RecordingInstrumentationProvider> provider_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
 };
 
 TEST_F(BucketFillerLogTest, CapacityGrowsByARequestUpToTheMaximum) {

@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 #include <utility>
+
+#include "client/common/testing/idle_http_delegate.h"
 
 namespace pelko {
 namespace {
-
-// A delegate that ignores every event; only its cancel flag matters here.
-class IdleHttpDelegate : public HttpDelegate {
- public:
-  using HttpDelegate::HttpDelegate;
-
-  uint64_t OnRequestDataRequested(char*, uint64_t) override { return 0; }
-  void OnRequestDataRequestedAsync(char*, uint64_t,
-                                   std::function<void(uint64_t)>) override {}
-  void OnResponseCodeReceived(int) override {}
-  void OnResponseHeaderReceived(std::string, std::string) override {}
-  void OnResponseDataChunkReceived(ChunkedBuffer) override {}
-  void FlushReceivedDataChunksAsync(std::function<void()>) override {}
-  void OnResponseComplete(haldo::ds::Status) override {}
-  bool IsOnline() override { return true; }
-};
 
 TEST(HttpDelegateTest, NewDelegateHasItsOwnUnsetFlag) {
   IdleHttpDelegate first;

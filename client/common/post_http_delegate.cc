@@ -6,10 +6,12 @@
 
 namespace pelko::invalidations::internal {
 
-PostHttpDelegate::PostHttpDelegate(NetworkDelegate* network_delegate,
+PostHttpDelegate::PostHttpDelegate(AliveWatch owner,
+                                   NetworkDelegate* network_delegate,
                                    MetricsDelegate* metrics_delegate,
                                    std::string request_body)
-    : network_delegate_(network_delegate),
+    : owner_(std::move(owner)),
+      network_delegate_(network_delegate),
       metrics_delegate_(metrics_delegate),
       request_body_(std::move(request_body)) {}
 
@@ -44,6 +46,7 @@ void PostHttpDelegate::FlushReceivedDataChunksAsync(
 }
 
 void PostHttpDelegate::OnResponseComplete(haldo::ds::Status transport_status) {
+  if (owner_.expired()) return;
   std::string body;
   body.reserve(response_chunks_.size());
   for (const Buffer& chunk : response_chunks_) {
@@ -52,6 +55,8 @@ void PostHttpDelegate::OnResponseComplete(haldo::ds::Status transport_status) {
   OnResponseComplete(transport_status, http_code_, std::move(body));
 }
 
-bool PostHttpDelegate::IsOnline() { return network_delegate_->IsOnline(); }
+bool PostHttpDelegate::IsOnline() {
+  return !owner_.expired() && network_delegate_->IsOnline();
+}
 
 }  // namespace pelko::invalidations::internal

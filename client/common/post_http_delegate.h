@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/chunked_buffer.h"
 #include "client/common/http_delegate.h"
 #include "client/common/metrics_delegate.h"
@@ -18,11 +19,17 @@ namespace pelko::invalidations::internal {
 // code and reply body to the subclass in one call. Meant for short replies:
 // nothing limits what it keeps, and the reply is held until the delegate is
 // destroyed. Never touches the cancel flag.
+//
+// The host may go on reporting to the delegate after the object that made
+// the request is gone, and may have dropped its network and metrics
+// delegates with it. So the delegate watches that object, its owner: once it
+// is gone, the reply reaches nobody and no host delegate is asked.
 class PostHttpDelegate : public HttpDelegate {
  public:
-  // Both delegates belong to the host and must outlive this one.
-  // `request_body` may be empty for requests that send none.
-  PostHttpDelegate(NetworkDelegate* network_delegate,
+  // `owner` watches the object that made the request. Both delegates belong
+  // to the host and are used only while the owner exists. `request_body` may
+  // be empty for requests that send none.
+  PostHttpDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                    MetricsDelegate* metrics_delegate, std::string request_body);
 
   // Copies the next min(size, bytes left) body bytes into `buffer`; returns
@@ -46,10 +53,11 @@ class PostHttpDelegate : public HttpDelegate {
   void FlushReceivedDataChunksAsync(std::function<void()> callback) override;
 
   // Joins the reply and calls the subclass's OnResponseComplete with it,
-  // whatever `transport_status` is.
+  // whatever `transport_status` is; nothing once the owner is gone.
   void OnResponseComplete(haldo::ds::Status transport_status) override;
 
-  // Answers from the network delegate.
+  // Answers from the network delegate; false once the owner is gone, as
+  // nobody waits for the network then.
   bool IsOnline() override;
 
   // The subclass's reply handler. `http_code` is 0 when no code arrived;
@@ -62,6 +70,7 @@ class PostHttpDelegate : public HttpDelegate {
   MetricsDelegate* metrics_delegate() const { return metrics_delegate_; }
 
  private:
+  const AliveWatch owner_;
   NetworkDelegate* const network_delegate_;
   MetricsDelegate* const metrics_delegate_;
   const std::string request_body_;

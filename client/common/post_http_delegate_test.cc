@@ -30,10 +30,10 @@ struct Reply {
 // Hands the reply to a slot owned by the test, which outlives the delegate.
 class ReplyRecordingDelegate : public PostHttpDelegate {
  public:
-  ReplyRecordingDelegate(NetworkDelegate* network_delegate,
+  ReplyRecordingDelegate(AliveWatch owner, NetworkDelegate* network_delegate,
                          MetricsDelegate* metrics_delegate,
                          std::string request_body, std::vector<Reply>* replies)
-      : PostHttpDelegate(network_delegate, metrics_delegate,
+      : PostHttpDelegate(std::move(owner), network_delegate, metrics_delegate,
                          std::move(request_body)),
         replies_(replies) {}
 
@@ -59,10 +59,12 @@ ChunkedBuffer Chunks(const std::vector<std::string>& pieces) {
 class PostHttpDelegateTest : public testing::Test {
  protected:
   std::unique_ptr<ReplyRecordingDelegate> MakeDelegate(std::string body) {
-    return std::make_unique<ReplyRecordingDelegate>(&network_, &metrics_,
-                                                    std::move(body), &replies_);
+    return std::make_unique<ReplyRecordingDelegate>(
+        owner_, &network_, &metrics_, std::move(body), &replies_);
   }
 
+  // Stands for the object that made the request.
+  std::shared_ptr<int> owner_ = std::make_shared<int>();
   RecordingNetworkDelegate network_;
   RecordingMetricsDelegate metrics_;
   std::vector<Reply> replies_;
@@ -111,7 +113,7 @@ TEST_F(PostHttpDelegateTest, AsyncFormUsesTheSubclassesBodyServing) {
     using ReplyRecordingDelegate::ReplyRecordingDelegate;
     uint64_t OnRequestDataRequested(char*, uint64_t) override { return 3; }
   };
-  FixedCountDelegate delegate(&network_, &metrics_, "", &replies_);
+  FixedCountDelegate delegate(owner_, &network_, &metrics_, "", &replies_);
   std::optional<uint64_t> count;
   char room[8];
   delegate.OnRequestDataRequestedAsync(room, sizeof(room),
@@ -168,6 +170,17 @@ TEST_F(PostHttpDelegateTest, IsOnlineAsksTheNetworkDelegate) {
   network_.set_online(true);
   EXPECT_TRUE(delegate->IsOnline());
   EXPECT_THAT(network_.calls(), ElementsAre("IsOnline()", "IsOnline()"));
+}
+
+TEST_F(PostHttpDelegateTest, OwnerGoneReachesNobody) {
+  auto delegate = MakeDelegate("");
+  delegate->OnResponseCodeReceived(200);
+  owner_.reset();
+
+  EXPECT_FALSE(delegate->IsOnline());
+  delegate->OnResponseComplete(haldo::ds::SUCCESS);
+  EXPECT_TRUE(replies_.empty());
+  EXPECT_TRUE(network_.calls().empty());
 }
 
 TEST_F(PostHttpDelegateTest, ExchangeThroughAHostClient) {

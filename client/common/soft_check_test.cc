@@ -6,11 +6,11 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "client/base/instrumentation_provider.h"
 #include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/common/check_ids.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/testing/recording_metrics_delegate.h"
@@ -36,37 +36,27 @@ class OrderRecordingMetricsDelegate : public MetricsDelegate {
     }
   };
 
-  explicit OrderRecordingMetricsDelegate(
-      const RecordingInstrumentationProvider* provider)
-      : provider_(provider) {}
+  explicit OrderRecordingMetricsDelegate(const ScopedLogCapture* log)
+      : log_(log) {}
 
   void RecordAssertionId(std::uint32_t id) override {
-    reports_.push_back({id, provider_->entries().size()});
+    reports_.push_back({id, log_->entries().size()});
   }
 
   const std::vector<Report>& reports() const { return reports_; }
 
  private:
-  const RecordingInstrumentationProvider* const provider_;
+  const ScopedLogCapture* const log_;
   std::vector<Report> reports_;
 };
 
 class SoftCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::testing::internal::CaptureStderr();  // a previous Cleanup's warning
-    Logger::SetSink(provider_);
-    ::testing::internal::GetCapturedStderr();
-  }
-  void TearDown() override { Logger::Cleanup(); }
-
-  std::shared_ptr<RecordingInstrumentationProvider> provider_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
 };
 
 TEST_F(SoftCheckTest, FailedCheckReportsThenLogsAtItsOwnSiteAndGoesOn) {
-  OrderRecordingMetricsDelegate metrics(provider_.get());
+  OrderRecordingMetricsDelegate metrics(&log_);
   int evaluations = 0;
   const auto http_code = [&evaluations] {
     ++evaluations;
@@ -83,7 +73,7 @@ TEST_F(SoftCheckTest, FailedCheckReportsThenLogsAtItsOwnSiteAndGoesOn) {
   EXPECT_THAT(
       metrics.reports(),
       ElementsAre(OrderRecordingMetricsDelegate::Report{4142936436u, 0}));
-  const auto entries = provider_->entries();
+  const auto entries = log_.entries();
   ASSERT_THAT(entries, SizeIs(1));
   EXPECT_EQ(entries[0].level, LogLevel::ERROR);
   EXPECT_EQ(entries[0].text, "Assertion failed: http_code() > 0");
@@ -99,7 +89,7 @@ TEST_F(SoftCheckTest, HoldingConditionIsEvaluatedOnceAndLeavesNoTrace) {
 
   EXPECT_EQ(evaluations, 1);
   EXPECT_THAT(metrics.ids(), IsEmpty());
-  EXPECT_THAT(provider_->entries(), IsEmpty());
+  EXPECT_THAT(log_.entries(), IsEmpty());
 }
 
 TEST_F(SoftCheckTest, FileLevelAboveErrorSkipsOnlyTheLine) {
@@ -109,7 +99,8 @@ TEST_F(SoftCheckTest, FileLevelAboveErrorSkipsOnlyTheLine) {
   PELKO_SOFT_CHECK(&metrics, false, kCheckId);
 
   EXPECT_THAT(metrics.ids(), ElementsAre(kCheckId));
-  EXPECT_THAT(provider_->entries(), IsEmpty());
+  EXPECT_THAT(log_.entries(), IsEmpty());
+  ClearLogLevel("soft_check_test");
 }
 
 TEST_F(SoftCheckTest, PlainDelegateIgnoresTheReportAndTheLineStillComes) {
@@ -118,7 +109,7 @@ TEST_F(SoftCheckTest, PlainDelegateIgnoresTheReportAndTheLineStillComes) {
 
   PELKO_SOFT_CHECK(&metrics, false, kCheckId);
 
-  EXPECT_THAT(provider_->texts(), ElementsAre("Assertion failed: false"));
+  EXPECT_THAT(log_.texts(), ElementsAre("Assertion failed: false"));
 }
 
 // A host that asks failed checks to stop in the debugger.

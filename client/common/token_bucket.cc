@@ -9,8 +9,13 @@
 namespace pelko {
 namespace {
 
+// Each token that a request waits for is a promise and a posted task of its
+// own, so a request must not take more tokens than memory comfortably holds:
+// an hour of refills at the least capacity is the most.
+constexpr float kMaxTokensPerRequest = 3600.0f;
+
 // Truncates toward zero; `value` must be at least 1. Values past the int32
-// range (a zero or tiny rate) give its maximum.
+// range (a huge maximum rate) give its maximum.
 std::int32_t TruncateToInt32(float value) {
   constexpr float kPastInt32 = 2147483648.0f;  // 2^31
   if (value >= kPastInt32) return std::numeric_limits<std::int32_t>::max();
@@ -27,6 +32,11 @@ std::unique_ptr<TokenBucket> TokenBucket::Create(
     PELKO_LOG(ERROR)
         << "TokenBucket min QPS > 1 currently not supported, changing to 1";
     tokens_per_request = 1.0f;
+  } else if (tokens_per_request > kMaxTokensPerRequest) {  // also a rate of 0
+    constexpr float kLeastQps = 1.0f / kMaxTokensPerRequest;
+    PELKO_LOG(ERROR) << "TokenBucket min QPS < " << kLeastQps
+                     << " currently not supported, changing to " << kLeastQps;
+    tokens_per_request = kMaxTokensPerRequest;
   }
   float max_bucket_size = options.max_qps() * tokens_per_request;
   if (!(max_bucket_size >= 1.0f)) max_bucket_size = 1.0f;

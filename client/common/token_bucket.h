@@ -23,11 +23,16 @@ class TaskExecutor;
 // from one thread at a time.
 class TokenBucket {
  public:
-  // A bucket whose requests take 1 / `min_qps` tokens (at least 1) and
-  // whose capacity is at most `max_qps` requests' worth (at least 1 token).
-  // `executor` is borrowed and receives the waiting requests' retries; it
-  // must outlive the bucket. Retries that run after the bucket is gone do
-  // nothing.
+  // A bucket whose requests take 1 / `min_qps` tokens and whose capacity is
+  // at most `max_qps` requests' worth (at least 1 token). A request takes
+  // at least 1 token and at most 3600, an hour of refills at the least
+  // capacity: each token it takes or waits for costs a promise and a posted
+  // task, so a `min_qps` of 0 or near it would exhaust memory. A `min_qps`
+  // above 1 or not a number, and one that would make a request take more
+  // than 3600 tokens, are logged at ERROR and replaced by 1 and by 1/3600.
+  // `executor` is borrowed and receives the waiting
+  // requests' retries; it must outlive the bucket. Retries that run after
+  // the bucket is gone do nothing.
   static std::unique_ptr<TokenBucket> Create(
       TaskExecutor* executor, const options::TokenBucketOptions& options);
 

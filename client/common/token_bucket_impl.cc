@@ -1,5 +1,6 @@
 #include "client/common/token_bucket_impl.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -45,13 +46,10 @@ void TokenBucketImpl::GetTokenInternal(
     callback(tokens_ == 0);
     return;
   }
-  executor_->PostDelayedTask(
-      bucket_filler_.TimeUntilRefill(), PELKO_HERE,
-      [bucket = std::weak_ptr<TokenBucketImpl>(self_), callback] {
-        if (const std::shared_ptr<TokenBucketImpl> live = bucket.lock()) {
-          live->GetTokenInternal(callback);
-        }
-      });
+  executor_->PostDelayedTask(bucket_filler_.TimeUntilRefill(), PELKO_HERE,
+                             alive_.Bind([callback](TokenBucketImpl& self) {
+                               self.GetTokenInternal(callback);
+                             }));
 }
 
 void TokenBucketImpl::IncreaseCapacity() {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "apps/haldo/pelko/client/proto/options.pb.h"
+#include "client/base/alive_token.h"
 #include "client/base/task_executor.h"
 #include "client/common/bucket_filler.h"
 #include "client/common/capacity_policy.h"
@@ -47,9 +47,9 @@ class TokenBucketImpl final : public TokenBucket {
   // Requests that emptied the bucket since the last capacity change.
   std::int32_t capacity_reached_count_ = 0;
   const std::int32_t tokens_per_request_;
-  // Owns nothing: the weak copies that waiting retries hold expire with the
-  // bucket.
-  const std::shared_ptr<TokenBucketImpl> self_{this, [](TokenBucketImpl*) {}};
+  // Waiting retries are bound through it: they do nothing once the bucket is
+  // gone.
+  const AliveToken<TokenBucketImpl> alive_{this};
 };
 
 }  // namespace pelko

@@ -12,10 +12,10 @@
 
 #include "absl/time/time.h"
 #include "apps/haldo/pelko/client/proto/options.pb.h"
-#include "client/base/logger.h"
+#include "client/base/instrumentation_provider.h"
 #include "client/base/scoped_virtual_steady_clock.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
 #include "client/base/testing/recording_task_executor.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/testing/virtual_time_task_executor.h"
 
 namespace pelko {
@@ -37,23 +37,6 @@ options::TokenBucketOptions Options(float min_qps, float max_qps,
   return options;
 }
 
-// Captures log lines as raw messages.
-class LogCapture {
- public:
-  LogCapture() { Logger::SetSink(provider_); }
-  ~LogCapture() { Logger::SetSink(nullptr); }
-
-  std::vector<RecordingInstrumentationProvider::Entry> entries() const {
-    return provider_->entries();
-  }
-  std::vector<std::string> texts() const { return provider_->texts(); }
-
- private:
-  const std::shared_ptr<RecordingInstrumentationProvider> provider_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
-};
-
 struct CreateCase {
   std::string name;
   float min_qps;
@@ -64,6 +47,9 @@ struct CreateCase {
 TEST(TokenBucketCreateTest, LogsSizeAndTokensPerRequest) {
   const std::string kTooFast =
       "TokenBucket min QPS > 1 currently not supported, changing to 1";
+  const std::string kTooSlow =
+      "TokenBucket min QPS < 0.000277778 currently not supported, changing "
+      "to 0.000277778";
   const CreateCase cases[] = {
       {"push channel",
        0.09f,
@@ -95,11 +81,23 @@ TEST(TokenBucketCreateTest, LogsSizeAndTokensPerRequest) {
       {"min QPS zero",
        0.0f,
        1.0f,
-       {"TokenBucket initialized with max_bucket_size of 2147483647, with "
-        "each request requiring inf tokens"}},
+       {kTooSlow,
+        "TokenBucket initialized with max_bucket_size of 3600, with "
+        "each request requiring 3600 tokens"}},
+      {"min QPS tiny",
+       1e-9f,
+       0.5f,
+       {kTooSlow,
+        "TokenBucket initialized with max_bucket_size of 1800, with "
+        "each request requiring 3600 tokens"}},
+      {"min QPS just above the least",
+       0.0003f,
+       3.0f,
+       {"TokenBucket initialized with max_bucket_size of 10000, with "
+        "each request requiring 3333.33 tokens"}},
   };
   for (const CreateCase& c : cases) {
-    LogCapture log;
+    ScopedLogCapture log(InstrumentationProvider::kRawRecords);
     RecordingTaskExecutor executor;
     TokenBucket::Create(&executor, Options(c.min_qps, c.max_qps, /*count=*/10));
     EXPECT_EQ(log.texts(), c.lines) << c.name;
@@ -112,7 +110,7 @@ TEST(TokenBucketCreateTest, LogsSizeAndTokensPerRequest) {
 }
 
 TEST(TokenBucketCreateTest, DefaultOptionsAreTheDefaults) {
-  LogCapture log;
+  ScopedLogCapture log(InstrumentationProvider::kRawRecords);
   RecordingTaskExecutor executor;
   TokenBucket::Create(&executor, options::TokenBucketOptions());
   EXPECT_THAT(log.texts(),
@@ -145,7 +143,7 @@ class TokenBucketTest : public ::testing::Test {
   }
 
   VirtualTimeTaskExecutor executor_;
-  LogCapture log_;
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
   std::unique_ptr<TokenBucket> bucket_;
   std::vector<int> completed_;
   int next_id_ = 100;
@@ -203,6 +201,13 @@ TEST_F(TokenBucketTest, PushChannelRequestTakesOneTokenEachSecond) {
   EXPECT_THAT(executor_.delays(), Each(kSecond));
 }
 
+TEST_F(TokenBucketTest, RateOfZeroTakesAnHourOfTokensAtMost) {
+  MakeBucket(0.0f, 1.0f);  // 3600 tokens, 3600 a request
+  EXPECT_TRUE(Request(1));
+  EXPECT_FALSE(Request(2));
+  EXPECT_EQ(executor_.pending(), 3600u);
+}
+
 TEST_F(TokenBucketTest, WaitingRequestsShareRefillsInRetryOrder) {
   MakeBucket(0.5f, 1.5f);    // 3 tokens, 2 a request
   EXPECT_TRUE(Request(1));   // takes 2
@@ -238,7 +243,7 @@ TEST_F(TokenBucketTest, RetryAfterTheBucketIsGoneDoesNothing) {
 }
 
 TEST(TokenBucketRetryTest, EarlyRetryWaitsForTheRestOfThePeriod) {
-  LogCapture log;
+  ScopedLogCapture log(InstrumentationProvider::kRawRecords);
   ScopedVirtualSteadyClock clock;
   RecordingTaskExecutor executor;
   const std::unique_ptr<TokenBucket> bucket =

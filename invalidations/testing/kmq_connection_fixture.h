@@ -17,27 +17,24 @@
 // Log lines of every level are kept while the fixture lives.
 
 #include <gtest/gtest.h>
-#include <json/value.h>
-#include <json/writer.h>
 
 #include <atomic>
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
-#include "absl/strings/string_view.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/instrumentation_provider.h"
+#include "client/base/log_level.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/common/testing/recording_http_client.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
 #include "invalidations/kmq_connection.h"
+#include "invalidations/testing/transport_events.h"
 #include "invalidations/wtp_auth_data.h"
 
 namespace pelko::invalidations::internal {
@@ -66,26 +63,10 @@ inline WtpAuthData ReusableAuthData() {
   return auth_data;
 }
 
-// Compact JSON text of `value`.
-inline std::string CompactJson(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
-}
-
 class KmqConnectionFixture : public testing::Test {
  protected:
   static constexpr absl::Duration kTokenTtl = absl::Hours(168);
   static constexpr absl::Duration kMaxIdle = absl::Seconds(60);
-
-  KmqConnectionFixture() {
-    Logger::SetSink(log_);
-    SetGlobalLogLevel(LogLevel::FINE);
-  }
-  ~KmqConnectionFixture() override {
-    SetGlobalLogLevel(LogLevel::INFO);
-    Logger::SetSink(nullptr);
-  }
 
   // Each outcome is noted in `events_` as
   // "initialize <STATUS> <client id> <security token> <version info>
@@ -117,50 +98,15 @@ class KmqConnectionFixture : public testing::Test {
     });
   }
 
-  // Opens the downstream request; notes "status <NAME>",
-  // "message <id> <topic> <data as JSON>", "drain" and "error <NAME>".
+  // Opens the downstream request; see ConnectNoting for what `events_`
+  // receives.
   std::shared_ptr<std::atomic<bool>> Connect(
       const WtpAuthData& auth_data = ReusableAuthData()) {
-    return connection_->Connect(
-        auth_data,
-        [this](haldo::ds::Status status) {
-          events_.push_back("status " + haldo::ds::Status_Name(status));
-        },
-        [this](const std::string& message_id, const std::string& topic,
-               const Json::Value& data) {
-          events_.push_back(absl::StrCat("message ", message_id, " ", topic,
-                                         " ", CompactJson(data)));
-        },
-        [this] { events_.push_back("drain"); },
-        [this](haldo::ds::Status status) {
-          events_.push_back("error " + haldo::ds::Status_Name(status));
-        });
+    return ConnectNoting(*connection_, auth_data, &events_);
   }
 
-  // Answers request `index` with `http_code` and `body`, and completes it.
-  void Reply(size_t index, int http_code, absl::string_view body) {
-    client_.ReportResponseCode(index, http_code);
-    client_.ReportDataChunk(index, body);
-    client_.Complete(index, haldo::ds::SUCCESS);
-  }
-
-  // The log lines so far, each from its function name on:
-  // "<function> <message>".
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& text : log_->texts()) {
-      // "[thread][subsystem] <file>.cc:<line>:<function> <message>"
-      absl::string_view line = text;
-      line.remove_prefix(line.find(".cc:") + 4);
-      while (absl::ascii_isdigit(line.front())) line.remove_prefix(1);
-      line.remove_prefix(1);
-      lines.emplace_back(line);
-    }
-    return lines;
-  }
-
-  const std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>();
+  const ScopedLogCapture log_{InstrumentationProvider::kFormattedLines,
+                              LogLevel::FINE};
   RecordingMetricsDelegate metrics_;
   RecordingNetworkDelegate network_;
   RecordingHttpClient client_;

@@ -16,25 +16,23 @@
 // Log lines of every level are kept while the fixture lives.
 
 #include <gtest/gtest.h>
-#include <json/value.h>
-#include <json/writer.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "absl/strings/ascii.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/string_view.h"
 #include "absl/time/time.h"
-#include "apps/haldo/dataservice/proto/status.pb.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/instrumentation_provider.h"
+#include "client/base/log_level.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/common/testing/recording_http_client.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
 #include "invalidations/kmq_stream.h"
+#include "invalidations/testing/transport_events.h"
 #include "invalidations/wtp_auth_data.h"
 
 namespace pelko::invalidations::internal {
@@ -60,63 +58,32 @@ inline WtpAuthData TokenAuthData(const std::string& token) {
   return auth_data;
 }
 
-// Compact JSON text of `value`.
-inline std::string JsonString(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  return Json::writeString(builder, value);
+// The record of one data message sent by `from`, with `data_json` as its
+// data; no data member at all when `data_json` is empty.
+inline std::string DataRecord(absl::string_view message_id,
+                              absl::string_view from,
+                              absl::string_view data_json) {
+  return StreamRecord(MessageValue(absl::StrCat(
+      R"({"message_id":")", message_id, R"(","from":")", from, R"(")",
+      data_json.empty() ? "" : absl::StrCat(R"(,"data":)", data_json), "}")));
+}
+
+// The record by which the service announces that it will close the stream.
+inline std::string DrainingRecord() {
+  return StreamRecord(MessageValue(
+      R"({"message_type":"control","control_type":"CONNECTION_DRAINING"})"));
 }
 
 class KmqStreamFixture : public testing::Test {
  protected:
-  KmqStreamFixture() {
-    Logger::SetSink(log_);
-    SetGlobalLogLevel(LogLevel::FINE);
-  }
-  ~KmqStreamFixture() override {
-    SetGlobalLogLevel(LogLevel::INFO);
-    Logger::SetSink(nullptr);
-  }
-
-  // Opens the stream; every callback is noted in `events_` as
-  // "status <NAME>", "message <id> <topic> <data as JSON>", "drain" or
-  // "error <NAME>".
+  // Opens the stream; see ConnectNoting for what `events_` receives.
   std::shared_ptr<std::atomic<bool>> Connect(
       const WtpAuthData& auth_data = TokenAuthData("tok")) {
-    return stream_.Connect(
-        auth_data,
-        [this](haldo::ds::Status status) {
-          events_.push_back("status " + haldo::ds::Status_Name(status));
-        },
-        [this](const std::string& message_id, const std::string& topic,
-               const Json::Value& data) {
-          events_.push_back(absl::StrCat("message ", message_id, " ", topic,
-                                         " ", JsonString(data)));
-        },
-        [this] { events_.push_back("drain"); },
-        [this](haldo::ds::Status status) {
-          events_.push_back("error " + haldo::ds::Status_Name(status));
-        });
+    return ConnectNoting(stream_, auth_data, &events_);
   }
 
-  // Each line logged so far as "<function> <message>": without the thread,
-  // file and line fields.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& text : log_->texts()) {
-      absl::string_view line = text;
-      line.remove_prefix(line.find(".cc:") + 4);
-      while (!line.empty() && absl::ascii_isdigit(line.front())) {
-        line.remove_prefix(1);
-      }
-      line.remove_prefix(1);  // the ':' before the function
-      lines.emplace_back(line);
-    }
-    return lines;
-  }
-
-  const std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>();
+  const ScopedLogCapture log_{InstrumentationProvider::kFormattedLines,
+                              LogLevel::FINE};
   RecordingMetricsDelegate metrics_;
   RecordingNetworkDelegate network_;
   RecordingHttpClient client_;

@@ -81,10 +81,7 @@ class ScriptedMessagingService {
   // Answers the oldest running exchange of `exchange` with a whole response:
   // `http_code`, then `body` (when not empty), then a successful end.
   void Reply(Exchange exchange, int http_code, absl::string_view body = "") {
-    const std::size_t index = Oldest(exchange);
-    http_.ReportResponseCode(index, http_code);
-    if (!body.empty()) http_.ReportDataChunk(index, body);
-    http_.Complete(index, haldo::ds::SUCCESS);
+    http_.Reply(Oldest(exchange), http_code, body);
   }
 
   // Ends the oldest running exchange of `exchange` below HTTP.

@@ -26,8 +26,8 @@
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
 #include "client/base/instrumentation_provider.h"
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/log_level.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/base/testing/virtual_time_task_executor.h"
 #include "client/common/testing/recording_http_client.h"
 #include "client/common/testing/recording_metrics_delegate.h"
@@ -40,34 +40,12 @@ namespace pelko::invalidations {
 // The base address of the topic subscription service in the host's options.
 inline constexpr char kTestWempeBaseUri[] = "https://wempe.example";
 
-// The record of one data message sent by `from`, with `data_json` as its
-// data; no data member at all when `data_json` is empty.
-inline std::string DataRecord(absl::string_view message_id,
-                              absl::string_view from,
-                              absl::string_view data_json) {
-  return internal::StreamRecord(internal::MessageValue(absl::StrCat(
-      R"({"message_id":")", message_id, R"(","from":")", from, R"(")",
-      data_json.empty() ? "" : absl::StrCat(R"(,"data":)", data_json), "}")));
-}
-
-// The record by which the service announces that it will close the stream.
-inline std::string DrainingRecord() {
-  return internal::StreamRecord(internal::MessageValue(
-      R"({"message_type":"control","control_type":"CONNECTION_DRAINING"})"));
-}
+using internal::DataRecord;
+using internal::DrainingRecord;
 
 class WtpTestHost {
  public:
-  // Installs the log provider, with every level on, for the host's life.
-  WtpTestHost() {
-    Logger::SetSink(log_);
-    SetGlobalLogLevel(LogLevel::FINE);
-  }
-  ~WtpTestHost() {
-    SetGlobalLogLevel(LogLevel::INFO);
-    Logger::SetSink(nullptr);
-  }
-
+  WtpTestHost() = default;
   WtpTestHost(const WtpTestHost&) = delete;
   WtpTestHost& operator=(const WtpTestHost&) = delete;
 
@@ -81,12 +59,10 @@ class WtpTestHost {
         kTestWempeBaseUri, &network_, &metrics_, &executor_, &http_);
   }
 
-  // Answers request `index` with a whole response: `http_code`, then `body`
-  // (when not empty) as one chunk, then a successful end.
+  // Answers request `index` with a whole response; see
+  // RecordingHttpClient::Reply.
   void Reply(std::size_t index, int http_code, absl::string_view body = "") {
-    http_.ReportResponseCode(index, http_code);
-    if (!body.empty()) http_.ReportDataChunk(index, body);
-    http_.Complete(index, haldo::ds::SUCCESS);
+    http_.Reply(index, http_code, body);
   }
 
   // Answers the token request `index` with `token`.
@@ -98,16 +74,11 @@ class WtpTestHost {
   void Accept(std::size_t index) { http_.ReportResponseCode(index, 200); }
 
   // The texts of the raw log records, in order.
-  std::vector<std::string> Lines() const { return log_->texts(); }
+  std::vector<std::string> Lines() const { return log_.texts(); }
 
   // The texts of the records logged from `file_name`, in order.
   std::vector<std::string> LinesOf(absl::string_view file_name) const {
-    std::vector<std::string> lines;
-    for (const RecordingInstrumentationProvider::Entry& entry :
-         log_->entries()) {
-      if (entry.location.file_name == file_name) lines.push_back(entry.text);
-    }
-    return lines;
+    return log_.TextsFrom(file_name);
   }
 
   VirtualTimeTaskExecutor& executor() { return executor_; }
@@ -116,9 +87,9 @@ class WtpTestHost {
   RecordingMetricsDelegate& metrics() { return metrics_; }
 
  private:
-  const std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>(
-          InstrumentationProvider::kRawRecords);
+  // Every level on, for the host's life.
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords,
+                              LogLevel::FINE};
   VirtualTimeTaskExecutor executor_;
   RecordingHttpClient http_;
   RecordingNetworkDelegate network_;

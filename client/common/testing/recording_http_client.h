@@ -133,6 +133,14 @@ class RecordingHttpClient : public HttpClient {
     return true;
   }
 
+  // Answers request `index` with a whole response: `http_code`, then `body`
+  // (when not empty) as one chunk, then a successful end.
+  void Reply(std::size_t index, int http_code, absl::string_view body = "") {
+    ReportResponseCode(index, http_code);
+    if (!body.empty()) ReportDataChunk(index, body);
+    Complete(index, haldo::ds::SUCCESS);
+  }
+
   // Completes with CANCELLED every running request whose cancel flag is
   // set, as a host does once it notices; returns how many.
   std::size_t CompleteCancelled() {

@@ -1,16 +1,14 @@
-#include "client/common/sparrine_http_status.h"
+#include "invalidations/wtp_http_status.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "client/base/logger.h"
-#include "client/base/testing/recording_instrumentation_provider.h"
+#include "client/base/testing/scoped_log_capture.h"
 #include "client/common/check_ids.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
@@ -19,6 +17,7 @@ namespace pelko::invalidations::internal {
 namespace {
 
 using ::haldo::ds::Status;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
@@ -32,7 +31,7 @@ constexpr std::uint32_t kHttpCodePositive =
 class OrderNotingNetworkDelegate : public RecordingNetworkDelegate {
  public:
   OrderNotingNetworkDelegate(const RecordingMetricsDelegate* metrics,
-                             const RecordingInstrumentationProvider* log)
+                             const ScopedLogCapture* log)
       : metrics_(metrics), log_(log) {}
 
   void RecordSparrineHttpError(WtpImplementationType type,
@@ -47,25 +46,21 @@ class OrderNotingNetworkDelegate : public RecordingNetworkDelegate {
 
  private:
   const RecordingMetricsDelegate* const metrics_;
-  const RecordingInstrumentationProvider* const log_;
+  const ScopedLogCapture* const log_;
   size_t checks_before_report_ = 0;
   size_t lines_before_report_ = 0;
 };
 
 class SparrineHttpStatusTest : public testing::Test {
  protected:
-  SparrineHttpStatusTest() { Logger::SetSink(log_); }
-  ~SparrineHttpStatusTest() override { Logger::SetSink(nullptr); }
-
   Status Map(int http_code, WtpImplementationType type = KMQ_STREAM) {
     return GetAndRecordStatusFromSparrineHttpCode("Connect", type, http_code,
                                                   &network_, &metrics_);
   }
 
-  std::shared_ptr<RecordingInstrumentationProvider> log_ =
-      std::make_shared<RecordingInstrumentationProvider>();
+  const ScopedLogCapture log_;
   RecordingMetricsDelegate metrics_;
-  OrderNotingNetworkDelegate network_{&metrics_, log_.get()};
+  OrderNotingNetworkDelegate network_{&metrics_, &log_};
 };
 
 struct CodeCase {
@@ -86,15 +81,18 @@ TEST_P(SparrineHttpCodeTest, MapsAndReportsTheCode) {
                                             std::to_string(c.http_code) + ")"));
   EXPECT_THAT(metrics_.ids(), IsEmpty());
   if (c.unexpected) {
-    EXPECT_THAT(log_->texts(),
-                ElementsAre(EndsWith(
-                    "GetAndRecordStatusFromSparrineHttpCode Sparrine Connect "
-                    "got unexpected response code " +
-                    std::to_string(c.http_code))));
-    EXPECT_EQ(log_->entries()[0].level, LogLevel::ERROR);
+    // The line is the push channel's: the level of the file "wtp" governs
+    // it.
+    EXPECT_THAT(log_.texts(),
+                ElementsAre(AllOf(
+                    HasSubstr(" wtp.cc:"),
+                    EndsWith("GetAndRecordStatusFromSparrineHttpCode Sparrine "
+                             "Connect got unexpected response code " +
+                             std::to_string(c.http_code)))));
+    EXPECT_EQ(log_.entries()[0].level, LogLevel::ERROR);
     EXPECT_EQ(network_.lines_before_report(), 0u);
   } else {
-    EXPECT_THAT(log_->texts(), IsEmpty());
+    EXPECT_THAT(log_.texts(), IsEmpty());
   }
 }
 
@@ -117,7 +115,7 @@ TEST_F(SparrineHttpStatusTest, OkIsSuccessWithoutReport) {
   EXPECT_EQ(Map(200), haldo::ds::SUCCESS);
   EXPECT_THAT(network_.calls(), IsEmpty());
   EXPECT_THAT(metrics_.ids(), IsEmpty());
-  EXPECT_THAT(log_->texts(), IsEmpty());
+  EXPECT_THAT(log_.texts(), IsEmpty());
 }
 
 class SparrineHttpCodeBelowOneTest : public SparrineHttpStatusTest,
@@ -133,7 +131,7 @@ TEST_P(SparrineHttpCodeBelowOneTest, FailsTheCheckBeforeTheReport) {
   EXPECT_THAT(network_.calls(), ElementsAre("RecordSparrineHttpError(1, " +
                                             std::to_string(http_code) + ")"));
   EXPECT_THAT(
-      log_->texts(),
+      log_.texts(),
       ElementsAre(EndsWith("Assertion failed: http_code > 0"),
                   EndsWith("Sparrine Ack got unexpected response code " +
                            std::to_string(http_code))));
@@ -155,7 +153,7 @@ TEST_F(SparrineHttpStatusTest, ReportsTheTypeAsGiven) {
 TEST_F(SparrineHttpStatusTest, NamesTheRequestKindInTheLine) {
   GetAndRecordStatusFromSparrineHttpCode("WempeSubscriptionDelegate",
                                          KMQ_STREAM, 302, &network_, &metrics_);
-  EXPECT_THAT(log_->texts(),
+  EXPECT_THAT(log_.texts(),
               ElementsAre(HasSubstr("Sparrine WempeSubscriptionDelegate got "
                                     "unexpected response code 302")));
 }

@@ -1,5 +1,5 @@
-#ifndef PELKO_CLIENT_COMMON_SPARRINE_HTTP_STATUS_H_
-#define PELKO_CLIENT_COMMON_SPARRINE_HTTP_STATUS_H_
+#ifndef PELKO_INVALIDATIONS_WTP_HTTP_STATUS_H_
+#define PELKO_INVALIDATIONS_WTP_HTTP_STATUS_H_
 
 #include "absl/strings/string_view.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
@@ -22,10 +22,13 @@ namespace pelko::invalidations::internal {
 // of `type`. A code of 0 or below (no code arrived) also fails a soft check.
 // `name` names the request kind in the log line. Both delegates are the
 // host's and never null.
+//
+// Defined with the push channel, in wtp.cc: its lines are the channel's, and
+// the level set for the file "wtp" governs them.
 haldo::ds::Status GetAndRecordStatusFromSparrineHttpCode(
     absl::string_view name, WtpImplementationType type, int http_code,
     NetworkDelegate* network_delegate, MetricsDelegate* metrics_delegate);
 
 }  // namespace pelko::invalidations::internal
 
-#endif  // PELKO_CLIENT_COMMON_SPARRINE_HTTP_STATUS_H_
+#endif  // PELKO_INVALIDATIONS_WTP_HTTP_STATUS_H_

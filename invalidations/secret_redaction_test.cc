@@ -1,4 +1,4 @@
-#include "invalidations/kmq_stream_token_redaction.h"
+#include "invalidations/secret_redaction.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,18 @@ void PrintTo(const RedactionCase& c, std::ostream* os) {
   *os << testing::PrintToString(c.text);
 }
 
-class RedactTokenValuesTest : public testing::TestWithParam<RedactionCase> {};
+class RedactJsonMemberValuesTest
+    : public testing::TestWithParam<RedactionCase> {};
 
-TEST_P(RedactTokenValuesTest, HidesTokenValuesOnly) {
-  EXPECT_EQ(RedactTokenValues(GetParam().text), GetParam().redacted);
+TEST_P(RedactJsonMemberValuesTest, HidesTheMembersValuesOnly) {
+  EXPECT_EQ(RedactJsonMemberValues(GetParam().text, "token"),
+            GetParam().redacted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, RedactTokenValuesTest,
+    Texts, RedactJsonMemberValuesTest,
     testing::Values(
-        RedactionCase{"", ""},
-        RedactionCase{"no token here", "no token here"},
+        RedactionCase{"", ""}, RedactionCase{"no token here", "no token here"},
         RedactionCase{R"({"token": "abc", "ttl": 3})",
                       R"({"token": "<Redacted>", "ttl": 3})"},
         RedactionCase{R"({"token":"a\"b\\","x":1})",
