@@ -23,6 +23,10 @@ target_include_directories(pelko_protobuf SYSTEM INTERFACE
                            "${PELKO_PROTOBUF_HEADERS_PARENT}")
 target_link_libraries(pelko_protobuf INTERFACE protobuf::libprotobuf)
 
-# The interpreter named on the command line (Debian's), and what extension
-# modules for it need.
-find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module)
+# The interpreter named on the command line (Debian's), what extension
+# modules for it need, and its library for the tests that embed it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module
+             Development.Embed)
+
+# The binding library of the pelko module (headers only).
+find_package(pybind11 CONFIG REQUIRED)

@@ -3,7 +3,9 @@
 The build directory is $PELKO_BUILD_DIR, else build/ of the checkout.
 `windows` is a namespace package spread over the build's python/ (the
 module windows.volumes) and host/ (the stand-in windows.winwrap). The path
-also goes to PYTHONPATH, for the interpreters that tests start.
+also goes to PYTHONPATH, for the interpreters that tests start. tests/
+itself is on it for the reference host and the loopback services, the
+packages `reference_host` and `loopback`.
 """
 
 import os
@@ -16,6 +18,7 @@ PYTHON_PATH = [
     str(BUILD_DIR / "python"),
     str(BUILD_DIR / "host"),
     str(ROOT / "tests" / "host"),
+    str(ROOT / "tests"),
 ]
 
 sys.path[:0] = PYTHON_PATH

@@ -1,0 +1,81 @@
+"""The pelko package: its tree of submodules, their docs and their classes."""
+
+import importlib
+import sys
+
+import pytest
+
+import pelko
+
+UNIT_DOCS = {
+    "client.base.buffer": "buffer bindings.",
+    "client.base.chunked_buffer": "chunked_buffer bindings.",
+    "client.base.instrumentation": "instrumentation bindings.",
+    "client.base.location": "location bindings.",
+    "client.base.logging": "logging bindings.",
+    "client.base.task_executor": "task_executor bindings.",
+    "client.common.http_client": "http_client bindings.",
+    "client.common.http_delegate": "http_delegate bindings.",
+    "client.common.metrics_delegate": "metrics_delegate bindings.",
+    "client.proto.field_event_proto": "field_event.proto bindings.",
+    "client.proto.invalidations_proto": "invalidations.proto bindings.",
+    "client.proto.status_proto": "status.proto bindings.",
+    "client.proto.trace_event_proto": "trace_event.proto bindings.",
+    "invalidations.wtp": "wtp bindings.",
+    "invalidations.push_notification_manager":
+        "push_notification_manager bindings.",
+}
+PACKAGES = ["client", "client.base", "client.common", "client.proto",
+            "invalidations"]
+
+
+def submodule(path):
+    module = pelko
+    for name in path.split("."):
+        module = getattr(module, name)
+    return module
+
+
+class NoSearch:
+    """A finder that fails any import that would have to look for a file."""
+
+    @staticmethod
+    def find_spec(name, path=None, target=None):
+        raise AssertionError("searched for " + name)
+
+
+@pytest.mark.parametrize("path", PACKAGES + list(UNIT_DOCS))
+def test_submodule_is_registered_under_its_full_name(path, monkeypatch):
+    module = submodule(path)
+    full_name = "pelko." + path
+    assert module.__name__ == full_name
+    assert sys.modules[full_name] is module
+    monkeypatch.setattr(sys, "meta_path", [NoSearch()])
+    assert importlib.import_module(full_name) is module
+
+
+@pytest.mark.parametrize("path", [None] + PACKAGES)
+def test_package_levels_have_no_doc(path):
+    assert (submodule(path) if path else pelko).__doc__ is None
+
+
+@pytest.mark.parametrize("path, doc", UNIT_DOCS.items())
+def test_unit_sets_its_doc(path, doc):
+    assert submodule(path).__doc__ == doc
+
+
+@pytest.mark.parametrize("path", UNIT_DOCS)
+def test_classes_belong_to_their_unit(path):
+    module = submodule(path)
+    classes = [value for value in vars(module).values()
+               if isinstance(value, type)]
+    for cls in classes:
+        assert cls.__module__ == module.__name__
+        assert repr(cls) == "<class '%s.%s'>" % (module.__name__,
+                                                 cls.__name__)
+
+
+def test_package_tree_holds_exactly_the_units():
+    units = {name for name, value in sys.modules.items()
+             if name.startswith("pelko.")}
+    assert units == {"pelko." + path for path in PACKAGES + list(UNIT_DOCS)}
