@@ -148,9 +148,7 @@ UINT DriveTypeOf(const Mount& mount, const std::string& block_devices) {
   return DRIVE_FIXED;
 }
 
-VolumeTable MachineVolumeTable() {
-  const std::vector<Mount> mounts =
-      ParseMountInfo(ReadFile("/proc/self/mountinfo"));
+VolumeTable VolumeTableOfMounts(const std::vector<Mount>& mounts) {
   VolumeTable table;
   std::vector<dev_t> devices;  // of table.volumes, by index
   for (std::size_t i = 0; i < mounts.size(); ++i) {
@@ -193,6 +191,10 @@ VolumeTable MachineVolumeTable() {
     table.enumeration.push_back(volume.guid_path);
   }
   return table;
+}
+
+VolumeTable MachineVolumeTable() {
+  return VolumeTableOfMounts(ParseMountInfo(ReadFile("/proc/self/mountinfo")));
 }
 
 }  // namespace pelko::win32

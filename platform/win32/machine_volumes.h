@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/fileapi.h"
 #include "platform/win32/mount_table.h"
@@ -26,8 +27,15 @@ std::u16string WindowsFileSystemName(std::string_view fs_type,
 UINT DriveTypeOf(const Mount& mount,
                  const std::string& block_devices = "/sys/dev/block");
 
-// The machine's volume table, with the volumes in the order of their first
-// mount.
+// The volume table of `mounts`, listed as mountinfo lists them: one volume
+// per device of a real file system, in the order of its first mount. Pseudo
+// file systems (except at "/"), mounts of single files and mounts hidden by
+// a later one at the same place are left out. A volume's mount paths are
+// those of its mounts in their order, then the roots of the drive letters
+// whose directory lies on it.
+VolumeTable VolumeTableOfMounts(const std::vector<Mount>& mounts);
+
+// The machine's volume table: that of /proc/self/mountinfo.
 VolumeTable MachineVolumeTable();
 
 }  // namespace pelko::win32

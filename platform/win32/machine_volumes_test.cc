@@ -92,18 +92,79 @@ TEST(MachineVolumesTest, TellsDriveTypesByFileSystemAndDevice) {
   }
 }
 
+// The table's volume on the device of host path `path`, or null.
+const Volume* VolumeOfHostPath(const VolumeTable& table, const char* path) {
+  struct stat status;
+  if (stat(path, &status) != 0) return nullptr;
+  return table.WithSerialNumber(VolumeSerialForDevice(status.st_dev));
+}
+
+// Mounts at places of this machine, as mountinfo would list them.
+class MountsTest : public ::testing::Test {
+ protected:
+  MountsTest() {
+    root_ = (std::filesystem::path(::testing::TempDir()) / "mounts_XXXXXX")
+                .lexically_normal();
+    mkdtemp(root_.data());
+    std::filesystem::create_directory(Place("a"));
+    std::filesystem::create_directory(Place("b"));
+    std::ofstream(Place("file")) << "x";
+  }
+  ~MountsTest() override { std::filesystem::remove_all(root_); }
+
+  std::string Place(const std::string& name) const {
+    return root_ + "/" + name;
+  }
+
+  static Mount MountOf(const std::string& fs_type,
+                       const std::string& mount_point) {
+    Mount mount;
+    mount.fs_type = fs_type;
+    mount.mount_point = mount_point;
+    return mount;
+  }
+
+  static std::u16string MountPathOf(const std::string& path) {
+    return *WindowsPathFromHost(path) + u"\\";
+  }
+
+ private:
+  std::string root_;
+};
+
+TEST_F(MountsTest, ListsRealFileSystemsOnly) {
+  const VolumeTable table =
+      VolumeTableOfMounts({MountOf("proc", "/proc"), MountOf("sysfs", "/sys"),
+                           MountOf("ext4", Place("file"))});
+  EXPECT_TRUE(table.volumes.empty());
+  // The root is listed whatever its type, so that C: has a volume.
+  EXPECT_EQ(VolumeTableOfMounts({MountOf("tmpfs", "/")}).volumes.size(), 1u);
+}
+
+TEST_F(MountsTest, MountPathsFollowTheMountsOfTheDevice) {
+  const VolumeTable table = VolumeTableOfMounts({MountOf("ext4", Place("b")),
+                                                 MountOf("ext4", Place("file")),
+                                                 MountOf("ext4", Place("a"))});
+  ASSERT_EQ(table.volumes.size(), 1u);
+  const std::vector<std::u16string>& paths = table.volumes[0].mount_paths;
+  ASSERT_GE(paths.size(), 2u);
+  EXPECT_EQ(paths[0], MountPathOf(Place("b")));
+  EXPECT_EQ(paths[1], MountPathOf(Place("a")));
+}
+
+TEST_F(MountsTest, AMountHiddenByALaterOneIsLeftOut) {
+  const VolumeTable table = VolumeTableOfMounts(
+      {MountOf("vfat", Place("a")), MountOf("ext4", Place("a"))});
+  const Volume* volume = VolumeOfHostPath(table, Place("a").c_str());
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->file_system, u"ext4");
+}
+
 class MachineVolumeTableTest : public ::testing::Test {
  protected:
   void TearDown() override {
     SetDriveDirectory('C', "");
     SetDriveDirectory('D', "");
-  }
-
-  static const Volume* VolumeOfHostPath(const VolumeTable& table,
-                                        const char* path) {
-    struct stat status;
-    if (stat(path, &status) != 0) return nullptr;
-    return table.WithSerialNumber(VolumeSerialForDevice(status.st_dev));
   }
 };
 

@@ -8,11 +8,12 @@ namespace pelko::win32 {
 namespace {
 
 constexpr std::string_view kPseudoFileSystems[] = {
-    "autofs",   "binfmt_misc", "bpf",        "cgroup",     "cgroup2",
-    "configfs", "debugfs",     "devpts",     "devtmpfs",   "efivarfs",
-    "fusectl",  "hugetlbfs",   "mqueue",     "nsfs",       "proc",
-    "pstore",   "ramfs",       "rpc_pipefs", "securityfs", "selinuxfs",
-    "sysfs",    "tmpfs",       "tracefs",
+    "autofs",     "binfmt_misc", "bpf",       "cgroup",    "cgroup2",
+    "configfs",   "cpuset",      "debugfs",   "devpts",    "devtmpfs",
+    "efivarfs",   "fuse.lxcfs",  "fusectl",   "hugetlbfs", "mqueue",
+    "nfsd",       "nsfs",        "proc",      "pstore",    "ramfs",
+    "rpc_pipefs", "securityfs",  "selinuxfs", "sysfs",     "tmpfs",
+    "tracefs",
 };
 
 // `text` with its "\ooo" octal escapes decoded.

@@ -39,8 +39,9 @@ TEST(MountTableTest, SkipsLinesWithoutTheMountInfoShape) {
 }
 
 TEST(MountTableTest, KnowsThePseudoFileSystems) {
-  for (const char* type : {"proc", "sysfs", "cgroup", "cgroup2", "devpts",
-                           "tmpfs", "devtmpfs", "mqueue"}) {
+  for (const char* type :
+       {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "tmpfs", "devtmpfs",
+        "mqueue", "nfsd", "fuse.lxcfs"}) {
     EXPECT_TRUE(IsPseudoFileSystem(type)) << type;
   }
   for (const char* type : {"ext4", "overlay", "vfat", "nfs4", "btrfs", ""}) {

@@ -22,6 +22,10 @@ def entries(machine_volumes, volume_info):
 def test_device_number_of_a_path_finds_its_volume(entries, volume_info, path):
     device = os.stat(path).st_dev
     entry = volume_info.GetVolumeEntryForDeviceNumber(device)
+    if device >= 2**32:
+        # Its volume's serial number is a hash of the device number.
+        assert entry is None
+        return
     assert entry is not None
     assert entry.device_number == SerialOfDevice(device)
     assert entry.volume == volumes.FindVolumeID(os.stat(path))

@@ -8,7 +8,7 @@ import pytest
 from common.volume_entry import DeviceType, VolumeEntry
 from windows import volumes
 
-from scripting import Guid, GuidPath, Volume
+from scripting import Guid, GuidPath, SerialOfDevice, Volume
 
 ACCESS_DENIED = 5
 ERROR_NOT_READY = 21
@@ -148,6 +148,30 @@ def test_lookup_by_device_number(script_volumes, volume_info):
     volume_info.AllVolumeEntries()
     assert volume_info.GetVolumeEntryForDeviceNumber(1234).mountpoint == "E:\\"
     assert volume_info.GetVolumeEntryForDeviceNumber(st_dev=4321) is None
+
+
+def test_device_number_beyond_32_bits_is_not_found(script_volumes, volume_info):
+    # Such a device's volume has a hash of it as its serial number.
+    device = 2**40 + 5
+    script_volumes(Volume(1, "E:\\", serial_number=SerialOfDevice(device)))
+    volume_info.AllVolumeEntries()
+    assert volume_info.GetVolumeEntryForDeviceNumber(device) is None
+
+
+class Truth:
+    """An object whose truth test raises."""
+
+    def __bool__(self):
+        raise ZeroDivisionError
+
+
+def test_force_update_is_tested_only_when_there_is_a_table(script_volumes,
+                                                           volume_info, log):
+    script_volumes(Volume(1, "E:\\"))
+    assert list(volume_info.AllVolumeEntries(Truth())) == ["serial:1"]
+    with pytest.raises(ZeroDivisionError):
+        volume_info.AllVolumeEntries(force_update=Truth())
+    assert len(Refreshes(log)) == 1
 
 
 def test_refresh_with_a_stale_token_does_nothing(script_volumes, volume_info, log):
