@@ -25,21 +25,31 @@ void CallKeepingFirstError(const Function& function,
 void OnlineStatusTracker::OnNetworkStatusChange(bool online) {
   state_ = online ? State::kOnline : State::kOffline;
   std::exception_ptr first_error;
+  const AliveWatch alive = alive_.watch();
   if (online) {
     // Moved out first: a task queued while these run (the machine went
     // offline again meanwhile) waits for the next change.
     const std::vector<Task> tasks = std::exchange(waiting_tasks_, {});
     for (const Task& task : tasks) CallKeepingFirstError(task, first_error);
   }
+  // A task may have destroyed the tracker with its owner: nobody is left to
+  // tell.
+  if (!alive.expired()) NotifyObservers(online, first_error);
+  if (first_error) std::rethrow_exception(first_error);
+}
+
+void OnlineStatusTracker::NotifyObservers(bool online,
+                                          std::exception_ptr& first_error) {
   std::vector<Observer> observers = std::exchange(observers_, {});
+  const AliveWatch alive = alive_.watch();
   for (const Observer& observer : observers) {
     CallKeepingFirstError([&] { observer(online); }, first_error);
   }
+  if (alive.expired()) return;
   // Observers added while these were told come first.
   observers_.insert(observers_.end(),
                     std::make_move_iterator(observers.begin()),
                     std::make_move_iterator(observers.end()));
-  if (first_error) std::rethrow_exception(first_error);
 }
 
 void OnlineStatusTracker::RunWhenOnline(Task task) {

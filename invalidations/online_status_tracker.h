@@ -2,8 +2,11 @@
 #define PELKO_INVALIDATIONS_ONLINE_STATUS_TRACKER_H_
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
+
+#include "client/base/alive_token.h"
 
 namespace pelko {
 
@@ -33,7 +36,9 @@ class OnlineStatusTracker {
   // order they were queued; then every observer is told, whether or not the
   // state changed. An error raised by a task or an observer stops none of
   // the others: each one still runs, and the first error is raised again
-  // once they all have.
+  // once they all have. A task or an observer may destroy the tracker
+  // with its owner: the tasks (or observers) already released still run,
+  // and the tracker touches nothing of its own afterwards.
   void OnNetworkStatusChange(bool online);
 
   // True unless the last state change said offline.
@@ -53,10 +58,16 @@ class OnlineStatusTracker {
  private:
   enum class State : std::int32_t { kUnknown = 0, kOffline = 1, kOnline = 2 };
 
+  // Tells every observer of `online`; keeps the first error an observer
+  // raises in `first_error` when that holds none yet.
+  void NotifyObservers(bool online, std::exception_ptr& first_error);
+
   State state_ = State::kUnknown;
   // In queueing order.
   std::vector<Task> waiting_tasks_;
   std::vector<Observer> observers_;
+  // Declared last: it expires before anything else is torn down.
+  const AliveToken<OnlineStatusTracker> alive_{this};
 };
 
 }  // namespace pelko

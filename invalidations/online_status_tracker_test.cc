@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -163,6 +166,29 @@ TEST(OnlineStatusTrackerLifetimeTest, DestructionDiscardsWaitingTasksUnrun) {
   }
   EXPECT_EQ(*held, 0);
   EXPECT_EQ(held.use_count(), 1);
+}
+
+// As a host drops the push-notification manager, and its tracker with it,
+// from inside a retry that the network's return released.
+TEST(OnlineStatusTrackerLifetimeTest, TaskMayDestroyTheTracker) {
+  // Overwritten once the tracker is destroyed, so that any later use of it
+  // goes wrong.
+  constexpr std::size_t kSize = sizeof(OnlineStatusTracker);
+  alignas(OnlineStatusTracker) unsigned char storage[kSize];
+  OnlineStatusTracker* const tracker = new (storage) OnlineStatusTracker;
+  std::vector<std::string> events;
+  tracker->AddObserver([&events](bool) { events.push_back("observer"); });
+  tracker->OnNetworkStatusChange(false);
+  events.clear();
+  tracker->RunWhenOnline([&] {
+    events.push_back("destroys");
+    tracker->~OnlineStatusTracker();
+    std::memset(storage, 0xA5, kSize);
+  });
+  tracker->RunWhenOnline([&events] { events.push_back("released with it"); });
+
+  tracker->OnNetworkStatusChange(true);
+  EXPECT_THAT(events, ElementsAre("destroys", "released with it"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,33 @@ TEST_F(PushNotificationManagerSubscriptionTest,
   EXPECT_THAT(events_, ElementsAre("subscribed CANCELLED"));
   EXPECT_THAT(service_.Requests(),
               ElementsAre("subscribe Haldo", "token", "token"));
+}
+
+TEST_F(PushNotificationManagerSubscriptionTest,
+       RaisingRetryLeavesThoseBehindItToRun) {
+  SubscribeToMyHaldo();
+  host_.executor().RunUntilIdle();
+  Start(WtpAuthData());
+  host_.network().NotifyNetworkStatusChange(false);
+  service_.Fail(Exchange::kToken, haldo::ds::UNAVAILABLE_WHILE_OFFLINE);
+  service_.Fail(Exchange::kSubscribe, haldo::ds::UNAVAILABLE_WHILE_OFFLINE);
+  // Waits for its tokens, so the initialisation cancels it; its host
+  // callback raises.
+  manager_->SubscribeToTeamHaldo(
+      "access", "subscriber", "1",
+      [](haldo::ds::Status) { throw std::runtime_error("host error"); });
+
+  // The initialisation raises; the subscription's retry still runs, then the
+  // error leaves the listener call.
+  try {
+    host_.network().NotifyNetworkStatusChange(true);
+    ADD_FAILURE() << "no error raised";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "host error");
+  }
+  host_.executor().RunUntilIdle();
+  EXPECT_THAT(service_.Requests(),
+              ElementsAre("subscribe Haldo", "token", "subscribe Haldo"));
 }
 
 // The purge.

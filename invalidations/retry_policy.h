@@ -24,6 +24,10 @@ namespace pelko::invalidations::internal {
 // `retry` is posted, queued or discarded unrun. Every caller shares one
 // timer, so one operation's success shortens another's next retry. An error
 // raised by a closure leaves through this call.
+//
+// Defined with the manager, in push_notification_manager.cc: its lines and
+// scheduled retries are the manager's, and the level set for the file
+// "push_notification_manager" governs them.
 void HandleStatus(BackoffTimer& backoff_timer,
                   OnlineStatusTracker& online_status_tracker,
                   haldo::ds::Status status,

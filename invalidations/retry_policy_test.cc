@@ -54,11 +54,13 @@ class RetryPolicyTest : public testing::Test {
     executor_.RunUntilIdle();
   }
 
-  // The messages that the handlers logged, in order.
+  // The messages that the handlers logged, in order. They are the
+  // manager's lines.
   std::vector<std::string> PolicyLines() const {
     std::vector<std::string> lines;
     for (const auto& entry : log_.entries()) {
-      if (std::string(entry.location.file_name) == "retry_policy.cc") {
+      if (std::string(entry.location.file_name) ==
+          "push_notification_manager.cc") {
         EXPECT_STREQ(entry.location.function_name, "HandleStatus");
         EXPECT_EQ(entry.level, LogLevel::ERROR);
         lines.push_back(entry.text);

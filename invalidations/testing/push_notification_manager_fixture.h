@@ -21,8 +21,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
@@ -106,7 +108,13 @@ class PushNotificationManagerFixture : public testing::Test {
 
   // The lines that the retry policy logged.
   std::vector<std::string> PolicyLines() const {
-    return host_.LinesOf("retry_policy.cc");
+    std::vector<std::string> lines;
+    for (std::string& line : host_.LinesOf("push_notification_manager.cc")) {
+      if (absl::StartsWith(line, "WTP failed with error ")) {
+        lines.push_back(std::move(line));
+      }
+    }
+    return lines;
   }
 
   // The delays of the retries scheduled so far, as the retry timer logged
