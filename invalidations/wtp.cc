@@ -1,10 +1,12 @@
 #include "invalidations/wtp.h"
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "absl/cleanup/cleanup.h"
 #include "apps/haldo/pelko/client/proto/options.pb.h"
 #include "client/base/logging.h"
 #include "client/base/status_text.h"
@@ -454,6 +456,14 @@ bool WTP::CancelOutstandingSubscriptions() {
   std::deque<std::function<void(bool)>> cancelled;
   cancelled.swap(pending_subscriptions_);
   const AliveWatch alive = alive_.watch();
+  // Should a callback throw, the requests it did not reach wait on, ahead
+  // of any queued since, as if this call had never taken them.
+  absl::Cleanup keep_unreached = [this, &cancelled, &alive] {
+    if (alive.expired()) return;
+    pending_subscriptions_.insert(pending_subscriptions_.begin(),
+                                  std::make_move_iterator(cancelled.begin()),
+                                  std::make_move_iterator(cancelled.end()));
+  };
   while (!cancelled.empty()) {
     if (alive.expired()) return false;  // a callback dropped the channel
     const std::function<void(bool)> request = std::move(cancelled.back());

@@ -201,7 +201,8 @@ class WTP {
   // Asks the token bucket for a grant, which goes to OnSubscriptionToken.
   void AskForSubscriptionToken();
   // Completes every waiting request with CANCELLED, newest first. False
-  // when a callback dropped the channel: the caller stops at once.
+  // when a callback dropped the channel: the caller stops at once. Should a
+  // callback throw, the requests not reached yet stay waiting.
   bool CancelOutstandingSubscriptions();
 
   ThreadChecker thread_checker_;

@@ -185,6 +185,30 @@ TEST_F(WtpSubscriptionsTest, InitializeCancelsWaitingRequestsNewestFirst) {
   EXPECT_EQ(host_.http().size(), 2u);  // c, and Initialize's token request
 }
 
+TEST_F(WtpSubscriptionsTest, CancelledCallbackThatThrowsLeavesTheRestWaiting) {
+  Subscribe("a");
+  wtp_->Subscribe("access", "subscriber", "b", [](Status) {
+    throw std::runtime_error("raised by the host");
+  });
+  Subscribe("c");
+  RunUntilIdle();
+  ASSERT_EQ(TopicOf(0), "c");
+
+  // The error reaches the host's call, which goes no further.
+  EXPECT_THROW(
+      wtp_->Initialize(WtpAuthData(), [](Status, const WtpAuthData&) {}),
+      std::runtime_error);
+  EXPECT_EQ(host_.http().size(), 1u);
+
+  // The request that the cancellation did not reach goes out as usual.
+  host_.Reply(0, 200, "{}");
+  RunUntilIdle();
+  ASSERT_EQ(host_.http().size(), 2u);
+  EXPECT_EQ(TopicOf(1), "a");
+  host_.Reply(1, 200, "{}");
+  EXPECT_THAT(events_, ElementsAre("c Status::SUCCESS", "a Status::SUCCESS"));
+}
+
 TEST_F(WtpSubscriptionsTest, GrantOnItsWayFindsNothingAfterCancellation) {
   Subscribe("a");
   wtp_->PurgeAuthData(WtpAuthData(), [](Status) {});
