@@ -178,3 +178,42 @@ def test_http_method_is_a_scoped_enumeration():
     assert (HttpMethod.GET == 0) is False
     assert HttpMethod.GET != 0
     assert not hasattr(http_client, "GET")
+
+
+@pytest.mark.parametrize("cls", [HttpMethod, RequestContext, HttpClient])
+def test_classes_live_in_their_module(cls):
+    assert cls.__module__ == "pelko.client.common.http_client"
+
+
+@pytest.mark.parametrize("obj, doc", [
+    (HttpMethod, "Represents the method type for a HTTP request."),
+    (RequestContext, "Request parameters passed by the client to the "
+                     "HttpClient."),
+    (HttpClient, "This abstract class implements a basic HTTP client that "
+                 "supports executing HTTP requests.  Clients should subclass "
+                 "this and implement Execute()."),
+])
+def test_class_docs(obj, doc):
+    assert obj.__doc__.split("\n\n")[0] == doc
+
+
+def test_execute_doc():
+    assert HttpClient.Execute.__doc__ == (
+        "Execute(self: pelko.client.common.http_client.HttpClient, "
+        "request_context: pelko.client.common.http_client.RequestContext, "
+        "delegate: pelko.client.common.http_delegate.HttpDelegate) -> None\n\n"
+        "Executes the HTTP request defined by |request_context|, notifying "
+        "different events to |delegate| (see HttpDelegate interface).\n")
+
+
+@pytest.mark.parametrize("name, read", [
+    ("url", "str"),
+    ("headers", "List[Tuple[str, str]]"),
+    ("request_body_size", "int"),
+    ("max_idle_seconds", "int"),
+    ("low_priority", "bool"),
+])
+def test_properties_have_no_doc_and_read_their_type(name, read):
+    prop = getattr(RequestContext, name)
+    assert prop.__doc__ == ""
+    assert prop.fget.__doc__.endswith(") -> %s\n" % read)

@@ -215,3 +215,68 @@ def test_shared_flag_outlives_the_delegate_that_made_it():
 def test_flag_sharing_constructor_needs_a_delegate():
     with pytest.raises(TypeError):
         HttpDelegate(None)
+
+
+def test_class_lives_in_its_module():
+    assert HttpDelegate.__module__ == "pelko.client.common.http_delegate"
+    assert HttpDelegate.__doc__ == (
+        "This is used for interacting with requests executed by the "
+        "HttpClient.")
+
+
+SELF = "self: pelko.client.common.http_delegate.HttpDelegate"
+
+
+@pytest.mark.parametrize("name, signature, doc", [
+    ("OnRequestDataRequested", ", size: int) -> Tuple[int, bytes]",
+     "Returns request data.  Note that original method modifies a char* "
+     "buffer argument instead, so it was changed to work in Python."),
+    ("OnRequestDataRequestedAsync",
+     ", size: int, callback: Callable[[int, bytes], None]) -> None",
+     "Gets request data from async reader, calling callback with the read "
+     "bytes and data when done.  Note that original method modifies a char* "
+     "buffer argument instead, so it  was changed to work in Python by "
+     "passing the data to the callback called when done."),
+    ("OnResponseCodeReceived", ", http_code: int) -> None",
+     "Called with the response code, when received."),
+    ("OnResponseHeaderReceived", ", key: str, value: str) -> None",
+     "Called with a response header, every time one is received."),
+    ("FlushReceivedDataChunksAsync",
+     ", callback: Callable[[], None]) -> None",
+     "Called to flush the data chunks received."),
+    ("OnResponseComplete",
+     ", transport_status: pelko.client.proto.status_proto.Status) -> None",
+     "Called when the response is complete."),
+    ("IsOnline", ") -> bool", "Returns True if online, False otherwise."),
+    ("ShouldCancelRequest", ") -> bool",
+     "Returns True if the request was cancelled and execution should stop."),
+])
+def test_method_docs(name, signature, doc):
+    assert getattr(HttpDelegate, name).__doc__ == "%s(%s%s\n\n%s\n" % (
+        name, SELF, signature, doc)
+
+
+@pytest.mark.parametrize("name, overloads", [
+    ("__init__", [
+        (") -> None", "Constructor."),
+        (", delegate: pelko.client.common.http_delegate.HttpDelegate) -> None",
+         "Python-only overloaded constructor to allow overriding "
+         "should_cancel_request without having to mess with shared_ptr and "
+         "atomic."),
+    ]),
+    ("OnResponseDataChunkReceived", [
+        (", buffer: pelko.client.base.chunked_buffer.ChunkedBuffer) -> None",
+         "Called with a response data chunk, everytime one is received.  "
+         "Note it will move the passed ChunkedBuffer instance, so it is not "
+         "safe to use it afterwards."),
+        (", buffer: str) -> None",
+         "Python-only overloaded instance method (doesn't need an "
+         "intermediate ChunkedBuffer instance)."),
+    ]),
+])
+def test_overloads_in_order(name, overloads):
+    listed = "\n".join(
+        "%d. %s(%s%s\n\n%s\n" % (number, name, SELF, rest, doc)
+        for number, (rest, doc) in enumerate(overloads, 1))
+    assert getattr(HttpDelegate, name).__doc__ == (
+        "%s(*args, **kwargs)\nOverloaded function.\n\n%s" % (name, listed))

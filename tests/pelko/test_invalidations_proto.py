@@ -123,3 +123,35 @@ def test_token_value_that_is_not_utf8_raises_on_reading():
                                  WtpToken])
 def test_classes_live_in_their_module(cls):
     assert cls.__module__ == "pelko.client.proto.invalidations_proto"
+
+
+@pytest.mark.parametrize("cls, doc", [
+    (WtpImplementationType, "Defines the enum for WTP implementation types."),
+    (WtpCredentials, "WTP Credentials (needed to use KMQ Connection API)."),
+    (WtpToken, "Reusable WTP Token."),
+])
+def test_class_docs(cls, doc):
+    assert cls.__doc__.split("\n\n")[0] == doc
+
+
+@pytest.mark.parametrize("cls, what", [(WtpCredentials, "credentials"),
+                                       (WtpToken, "token")])
+def test_byte_operations_are_documented_with_bytes(cls, what):
+    path = "pelko.client.proto.invalidations_proto." + cls.__name__
+    assert cls.ParseFromString.__doc__ == (
+        "ParseFromString(self: %s, data: bytes) -> bool\n\n"
+        "Parses the %s protocol buffer contained in a string.  Returns true "
+        "on success.  This function takes a string in the "
+        "(non-human-readable) binary wire format, matching the encoding "
+        "output by SerializeAsString().\n" % (path, what))
+    assert cls.SerializeAsString.__doc__ == (
+        "SerializeAsString(self: %s) -> bytes\n\n"
+        "Serializes the %s protocol buffer and returns the string in the "
+        "(non-human-readable) binary wire format, returning an empty string "
+        "on error.\n" % (path, what))
+
+
+def test_token_value_doc():
+    assert WtpToken.value.__doc__ == (
+        "value(self: pelko.client.proto.invalidations_proto.WtpToken) -> str"
+        "\n\nReturns the value of the token.\n")

@@ -1,5 +1,7 @@
 """The push-notification manager and its options as a host drives them."""
 
+import contextlib
+
 import pytest
 
 from loopback.stream_records import data_message, record
@@ -288,3 +290,87 @@ def test_purge_reports_its_status(host):
                                  PushNotificationManager])
 def test_classes_live_in_their_module(cls):
     assert cls.__module__ == "pelko.invalidations.push_notification_manager"
+
+
+def test_raising_notification_callback_leaves_later_messages_acknowledged(
+        host):
+    notifications = []
+
+    def RaiseFirst(topic, version):
+        notifications.append((topic, version))
+        if len(notifications) == 1:
+            raise KeyError("first")
+
+    host.manager.Start(WtpAuthData(), -1, None, RaiseFirst, None)
+    connect = Connect(host)
+    for sequence, topic in [(1, "/topics/a"), (2, "/topics/b")]:
+        connect.OnResponseDataChunkReceived(record(sequence, data_message(
+            "m%d" % sequence, topic, {"version": "41"})))
+        _, ack = host.client.requests.pop()
+        # The error reaches the host call that completed the acknowledgement.
+        with (pytest.raises(KeyError, match="first") if sequence == 1
+              else contextlib.nullcontext()):
+            Complete(ack, 200)
+    assert notifications == [("/topics/a", 42), ("/topics/b", 42)]
+
+
+MODULE = "pelko.invalidations.push_notification_manager."
+STATUS = "pelko.client.proto.status_proto.Status"
+AUTH_DATA = "pelko.invalidations.wtp.WtpAuthData"
+
+
+@pytest.mark.parametrize("name, arguments, doc", [
+    ("__init__",
+     ", options: %sPushNotificationManagerOptions, "
+     "network_delegate: pelko.invalidations.wtp.NetworkDelegate, "
+     "metrics_delegate: pelko.client.common.metrics_delegate.MetricsDelegate, "
+     "task_executor: pelko.client.base.task_executor.TaskExecutor, "
+     "http_client: pelko.client.common.http_client.HttpClient" % MODULE,
+     "Constructor."),
+    ("Start",
+     ", auth_data: %s, max_retries: int, "
+     "on_connection_callback: Callable[[%s, %s], None], "
+     "notification_callback: Callable[[str, int], None], "
+     "failure_callback: Callable[[%s], None]" % (
+         AUTH_DATA, STATUS, AUTH_DATA, STATUS),
+     "Starts push notification manager."),
+    ("Restart", "",
+     "Restarts a running push manager forcing a re-request of KMQ token."),
+    ("SubscribeToMyHaldo",
+     ", access_token: str, subscriber_token: str, "
+     "callback: Callable[[%s], None]" % STATUS,
+     "Listens to changes for the user's My Haldo."),
+    ("PurgeAuthData",
+     ", auth_data: %s, max_retries: int, callback: Callable[[%s], None]" % (
+         AUTH_DATA, STATUS),
+     "Purges WTP auth data from KMQ servers.  Note it will disconnect if "
+     "manager is currently connected."),
+])
+def test_manager_docs(name, arguments, doc):
+    assert getattr(PushNotificationManager, name).__doc__ == (
+        "%s(self: %sPushNotificationManager%s) -> None\n\n%s\n" % (
+            name, MODULE, arguments, doc))
+
+
+def test_options_docs():
+    assert PushNotificationManager.__doc__ == "Push notification manager."
+    assert PushNotificationManagerOptions.__doc__ == (
+        "Push notification manager options.")
+    assert PushNotificationManagerOptions.__init__.__doc__ == (
+        "__init__(self: %sPushNotificationManagerOptions) -> None\n\n"
+        "Constructor.\n" % MODULE)
+    properties = [value for value in vars(PushNotificationManagerOptions)
+                  .values() if isinstance(value, property)]
+    assert properties and all(p.__doc__ == "" for p in properties)
+
+
+def test_option_properties_in_order():
+    assert [name for name, value in vars(PushNotificationManagerOptions)
+            .items() if isinstance(value, property)] == [
+        "wtp_implementation_type", "wtp_web_api_key", "app_identifier",
+        "kmq_stream_base_uri", "kmq_connection_base_uri",
+        "device_checkin_base_uri", "device_registration_base_uri",
+        "wtp_token_ttl_secs", "kmq_stream_max_idle_secs",
+        "kmq_connection_max_idle_secs", "wempe_base_uri",
+        "exponential_backoff_start_ms", "exponential_backoff_limit_ms",
+        "exponential_backoff_multiplier"]

@@ -60,3 +60,19 @@ def test_unlisted_number_has_no_name(number):
 def test_no_arithmetic_or_ordering(operation):
     with pytest.raises(TypeError):
         operation()
+
+
+def test_lives_in_its_module():
+    assert Status.__module__ == "pelko.client.proto.status_proto"
+    assert status_proto.__doc__ == "status.proto bindings."
+
+
+@pytest.mark.parametrize("operation, signature", [
+    ("__init__", "(self: {}, value: int) -> None"),
+    ("__int__", "(self: {}) -> int"),
+    ("__setstate__", "(self: {}, state: int) -> None"),
+])
+def test_integer_operations(operation, signature):
+    assert getattr(Status, operation).__doc__ == "%s%s\n" % (
+        operation,
+        signature.format("pelko.client.proto.status_proto.Status"))

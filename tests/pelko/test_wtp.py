@@ -11,7 +11,8 @@ from pelko.invalidations.push_notification_manager import (
     PushNotificationManager, PushNotificationManagerOptions)
 from pelko.invalidations.wtp import NetworkDelegate, WtpAuthData
 
-from journal_host import BackoffOptions, JournalHost, JournalMetrics
+from journal_host import (BackoffOptions, JournalHost, JournalMetrics,
+                          JournalNetwork)
 from recording_host import Complete, PostedTasks, RecordingClient
 
 TOKEN = b"\x0a\x05tok-1\x10\x2a"
@@ -164,3 +165,57 @@ def test_http_error_reaches_the_override_by_position(started):
 @pytest.mark.parametrize("cls", [WtpAuthData, NetworkDelegate])
 def test_classes_live_in_their_module(cls):
     assert cls.__module__ == "pelko.invalidations.wtp"
+
+
+@pytest.mark.parametrize("operation", ["IsOnline",
+                                       "ListenForNetworkStatusChange"])
+def test_error_of_an_override_leaves_the_manager_unbuilt(operation):
+    def Raise(self, *args):
+        raise KeyError(operation)
+
+    network = type("Failing", (JournalNetwork,), {operation: Raise})([])
+    with pytest.raises(KeyError, match=operation):
+        PushNotificationManager(BackoffOptions(), network, JournalMetrics([]),
+                                PostedTasks(), RecordingClient())
+
+
+def test_auth_data_docs():
+    assert WtpAuthData.__doc__ == "WTP auth data."
+    assert WtpAuthData.__init__.__doc__ == (
+        "__init__(self: pelko.invalidations.wtp.WtpAuthData) -> None\n\n"
+        "Constructor.\n")
+    assert WtpAuthData.credentials.__doc__ == ""
+    assert WtpAuthData.token.fget.__doc__ == (
+        "(self: pelko.invalidations.wtp.WtpAuthData) -> "
+        "pelko.client.proto.invalidations_proto.WtpToken\n")
+
+
+NETWORK = "self: pelko.invalidations.wtp.NetworkDelegate"
+TYPE = "pelko.client.proto.invalidations_proto.WtpImplementationType"
+
+
+@pytest.mark.parametrize("name, signature, doc", [
+    ("__init__", ") -> None", "Constructor."),
+    ("IsOnline", ") -> bool", "Returns True if online, False otherwise."),
+    ("RecordSparrineHttpError",
+     ", wtp_implementation_type: %s, http_code: int) -> None" % TYPE,
+     "Called when a HTTP Sparrine error occurs."),
+    ("RecordSparrineConnectionTimeout",
+     ", wtp_implementation_type: %s) -> None" % TYPE,
+     "Called when a Sparrine connection times out."),
+    ("ListenForNetworkStatusChange",
+     ", callback: Callable[[bool], None]) -> None",
+     "Notifies every time there is a newtork status change.  Important: Must "
+     "run the callback once when called to notify of initial connectivity "
+     "state (in addition to every time connectivity changes)."),
+])
+def test_network_delegate_docs(name, signature, doc):
+    assert getattr(NetworkDelegate, name).__doc__ == "%s(%s%s\n\n%s\n" % (
+        name, NETWORK, signature, doc)
+
+
+def test_network_delegate_class_doc():
+    assert NetworkDelegate.__doc__ == (
+        "This abstract class implements a basic interface for network "
+        "connectivity.  Clients should subclass this and implement its "
+        "methods.")
