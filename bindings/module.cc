@@ -47,11 +47,15 @@ PyObject* CreateModule() {
   static PyModuleDef definition;
   pybind11::module_ module = pybind11::module_::create_extension_module(
       "pelko", /*doc=*/nullptr, &definition);
+  // `module` holds a reference of its own; the one that creating the module
+  // made goes to the importer, or is dropped when a unit fails.
+  pybind11::object created =
+      pybind11::reinterpret_steal<pybind11::object>(module.ptr());
   const auto tree = CreatePackageTree(module);
   for (const Unit& unit : kUnits) {
     unit.init(tree.at(unit.submodule));
   }
-  return module.release().ptr();
+  return created.release().ptr();
 }
 
 }  // namespace

@@ -19,3 +19,9 @@ def test_field_event_is_a_plain_enumeration_without_names():
     assert FieldEvent(5) != FieldEvent(6)
     assert int(FieldEvent(52)) == 52
     assert str(FieldEvent(5)) == "FieldEvent.???"
+
+
+@pytest.mark.parametrize("number", [1, 99])
+def test_field_event_takes_numbers_the_schema_does_not_list(number):
+    assert int(FieldEvent(number)) == number
+    assert repr(FieldEvent(number)) == "<FieldEvent.???: %d>" % number

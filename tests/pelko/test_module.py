@@ -1,7 +1,10 @@
 """The pelko package: its tree of submodules, their docs and their classes."""
 
+import gc
 import importlib
+import subprocess
 import sys
+import textwrap
 
 import pytest
 
@@ -79,3 +82,38 @@ def test_package_tree_holds_exactly_the_units():
     units = {name for name, value in sys.modules.items()
              if name.startswith("pelko.")}
     assert units == {"pelko." + path for path in PACKAGES + list(UNIT_DOCS)}
+
+
+def test_package_holds_no_reference_that_python_cannot_see():
+    # The importer owns the module's creation reference; native code keeps
+    # none of its own, so every reference lies in a Python container.
+    native_and_visible = sys.getrefcount(pelko) - 1
+    visible = len(gc.get_referrers(pelko))
+    assert native_and_visible == visible
+
+
+FAILED_IMPORT = textwrap.dedent("""
+    import gc, sys, types
+    # The buffer unit, which runs first, finds its class name taken.
+    taken = types.ModuleType("pelko.client.base.buffer")
+    taken.Buffer = None
+    sys.modules[taken.__name__] = taken
+    try:
+        import pelko
+    except ImportError as error:
+        print(error)
+    gc.collect()
+    print([module for module in gc.get_objects()
+           if isinstance(module, types.ModuleType)
+           and module.__name__ == "pelko"])
+""")
+
+
+def test_failed_start_up_is_an_import_error_and_frees_the_module():
+    out = subprocess.run([sys.executable, "-c", FAILED_IMPORT], check=True,
+                         capture_output=True, text=True).stdout
+    assert out.splitlines() == [
+        'generic_type: cannot initialize type "Buffer": an object with that '
+        'name is already defined',
+        "[]",
+    ]
