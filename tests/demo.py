@@ -58,7 +58,7 @@ def run_host(transport, service, credentials_path, verbose):
         # that follows the one it carries.
         for count in range(1, len(NOTIFICATIONS) + 1):
             topic, version = host.events.wait("notifications", count,
-                                              timeout=WAIT)[-1]
+                                              timeout=WAIT)[count - 1]
             print("received %-28s next version %d" % (topic, version))
         assert not host.executor.errors, host.executor.errors
 

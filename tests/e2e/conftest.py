@@ -36,7 +36,8 @@ def credentials_path(tmp_path):
 def make_host(service, transport, credentials_path):
     """Builds hosts that talk to `service` with `transport`; option fields
     given override the test defaults. Closes them all afterwards and fails
-    the test when a task of theirs raised or a check of the module failed."""
+    the test when a task of theirs raised, a check of the module failed or
+    the manager was entered on another thread than its own."""
     hosts = []
 
     def Make(online=True, **fields):
@@ -56,6 +57,8 @@ def make_host(service, transport, credentials_path):
         assert host.executor.errors == []
         # A test takes the failed checks it expects out of the list.
         assert [hex(i) for i in host.metrics.assertion_ids] == []
+        assert [line for _, line in host.log.lines
+                if "vs specified thread" in line] == []
 
 
 @pytest.fixture

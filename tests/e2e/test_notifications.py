@@ -29,7 +29,9 @@ def test_first_start_obtains_credentials_connects_and_reports_notifications(
                 ("/topics/private/compliance", 2)}
     # At most one acknowledgement is in flight; the others wait their turn,
     # the newest first, so only the set is fixed.
-    notifications = host.events.wait("notifications", len(sent), timeout=WAIT)
+    host.events.wait("notifications", len(sent), timeout=WAIT)
+    host.executor.call(lambda: None)  # so has any report after them
+    notifications = host.events.get("notifications")
     assert sorted(notifications) == sorted(sent.values())
     assert all(isinstance(topic, str) for topic, _ in notifications)
     assert sorted(service.acked()) == sorted(sent)
@@ -74,6 +76,23 @@ def test_stored_credentials_are_reused_on_the_next_run(
     stream.push("/topics/a", 5)
     assert second.events.wait("notifications", timeout=WAIT) == [
         ("/topics/a", 6)]
+
+
+@pytest.mark.parametrize("stored", [
+    "not json",
+    '{"credentials": "not base64!", "token": ""}',
+    # A token whose value field is cut short.
+    '{"credentials": "", "token": "CgVhYg=="}',
+], ids=["json", "base64", "token"])
+def test_corrupt_stored_credentials_are_replaced(host, service, transport,
+                                                 credentials_path, stored):
+    credentials_path.write_text(stored)
+    host.start()
+    [(status, auth_data)] = host.events.wait("connections", timeout=WAIT)
+    assert status == statuses.SUCCESS
+    assert [r.endpoint for r in service.requests()] == [
+        *transport.initialize, transport.connect]
+    assert credentials.load(credentials_path) == auth_data
 
 
 @pytest.mark.parametrize("transport", [TRANSPORTS["stream"]], ids=["stream"])

@@ -20,7 +20,8 @@ def test_tasks_run_on_the_thread_by_due_time_then_posting_order(tasks):
     # Held back until everything is posted, so that due times decide.
     gate = threading.Event()
     tasks.post(lambda: gate.wait(TIMEOUT))
-    tasks.post(lambda: (ran.append("late"), done.set()), 0.05)
+    # Due well after "early", even when the posts below are slow.
+    tasks.post(lambda: (ran.append("late"), done.set()), 0.3)
     tasks.post(lambda: ran.append("first"))
     tasks.post(lambda: ran.append(("second", tasks.is_current())))
     tasks.post(lambda: ran.append("early"), 0.01)
