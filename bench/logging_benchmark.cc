@@ -41,10 +41,14 @@ void BM_DisabledLogStatement(benchmark::State& state) {
 }
 BENCHMARK(BM_DisabledLogStatement);
 
-// Baseline: the redaction alone, over the same text.
+// Baseline: the redaction alone (one RE2 replace), over the text of the line
+// that BM_FormatLine builds.
 void BM_RedactCredentials(benchmark::State& state) {
+  const std::string line =
+      std::string("[4312:NonPelkoThread][push] http_client.cc:128:Execute ") +
+      kMessage;
   for (auto _ : state) {
-    std::string text = kMessage;
+    std::string text = line;
     benchmark::DoNotOptimize(RedactCredentials(&text));
     benchmark::DoNotOptimize(text.data());
   }

@@ -6,6 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${PELKO_BUILD_DIR:-"$root/build"}
 
+# The set-up script's own test needs nothing installed.
+"$root/scripts/install-deps_test.sh"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
