@@ -52,6 +52,10 @@ function(pelko_schema_library name)
   endforeach()
 
   add_library(${name} OBJECT ${generated})
+  # The module exports its entry point and units, not the generated classes.
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} SYSTEM PUBLIC "${PELKO_GENERATED_DIR}")
   target_link_libraries(${name} PUBLIC pelko_protobuf)
 
