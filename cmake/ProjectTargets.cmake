@@ -19,7 +19,7 @@ function(pelko_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# pelko_test(<name> SOURCES ... [DEPS ...]): a GoogleTest binary run by ctest.
+# pelko_test(<name> SOURCES ... [DEPS ...]): a gtest binary run by ctest.
 function(pelko_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
