@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
-
+#include "absl/strings/match.h"
+#include "absl/strings/str_cat.h"
+#include "absl/strings/string_view.h"
 #include "schemas/conformance/field_path.h"
 #include "schemas/conformance/hex.h"
 #include "schemas/protobuf.h"
@@ -16,8 +19,18 @@ using protobuf::FieldDescriptor;
 using protobuf::Message;
 using protobuf::MessageFactory;
 
-std::unique_ptr<Message> NewMessage(const std::string& full_name) {
-  const auto* type = DescriptorPool::generated_pool()->FindMessageTypeByName(full_name);
+// A name that starts with "protobuf." is one of the library's own messages
+// (the options messages), wherever the library's package puts them.
+std::string ResolvedMessageName(const std::string& name) {
+  constexpr absl::string_view kLibraryPrefix = "protobuf.";
+  if (!absl::StartsWith(name, kLibraryPrefix)) return name;
+  return absl::StrCat(protobuf::FieldOptions::descriptor()->file()->package(),
+                      ".", name.substr(kLibraryPrefix.size()));
+}
+
+std::unique_ptr<Message> NewMessage(const std::string& name) {
+  const auto* type = DescriptorPool::generated_pool()->FindMessageTypeByName(
+      ResolvedMessageName(name));
   if (type == nullptr) return nullptr;
   const Message* prototype = MessageFactory::generated_factory()->GetPrototype(type);
   return std::unique_ptr<Message>(prototype->New());
