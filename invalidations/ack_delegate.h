@@ -17,7 +17,8 @@ namespace pelko::invalidations::internal {
 // receives the transport status when the exchange failed below HTTP, else
 // the reply code's status by the push layer's status rule, as "Ack" of
 // `type`. A failure code's status and the reply body go to `log_failure`
-// first: each transport logs the line in its own file.
+// first: each transport logs the line as its own, in its file and under the
+// name OnResponseComplete.
 class AckDelegate final : public PostHttpDelegate {
  public:
   using FailureLog = void (*)(haldo::ds::Status status,

@@ -45,10 +45,14 @@ void RegisterDevice(const KmqConnectionRegistrar& registrar,
                      });
 }
 
-// A failed acknowledgement, logged in this transport's file.
-void LogAckFailure(Status status, const std::string& body) {
-  PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
-}
+// The line of a failed acknowledgement. AckDelegate hands the failure on
+// from its own OnResponseComplete; the line reads as that reply handler's,
+// in this transport's file.
+struct AckReply {
+  static void OnResponseComplete(Status status, const std::string& body) {
+    PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
+  }
+};
 
 }  // namespace
 
@@ -150,7 +154,7 @@ void KmqConnection::Ack(const WtpAuthData& auth_data,
       std::move(context),
       std::make_unique<AckDelegate>(
           alive_.watch(), network_delegate_, metrics_delegate_, std::move(body),
-          KMQ_CONNECTION, LogAckFailure, std::move(callback)));
+          KMQ_CONNECTION, AckReply::OnResponseComplete, std::move(callback)));
 }
 
 void KmqConnection::PurgeAuthData(const WtpAuthData& auth_data,

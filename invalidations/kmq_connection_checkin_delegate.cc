@@ -7,6 +7,7 @@
 #include "client/base/logging.h"
 #include "client/common/parse_json.h"
 #include "invalidations/kmq_connection_reply_redaction.h"
+#include "invalidations/kmq_log_files.h"
 #include "invalidations/kmq_stream_json.h"
 
 namespace pelko::invalidations::internal {
@@ -27,15 +28,16 @@ void CheckinDelegate::OnResponseComplete(haldo::ds::Status transport_status,
     return;
   }
   if (http_code != 200 && http_code != 201) {
-    PELKO_LOG(ERROR) << "Failed to checkin with error code " << http_code
-                     << ": " << RedactReplySecrets(body);
+    PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+        << "Failed to checkin with error code " << http_code << ": "
+        << RedactReplySecrets(body);
     callback_(haldo::ds::INVALID_ARGUMENT, WtpCredentials());
     return;
   }
   Json::Value document;
   if (!ParseJson(body, &document)) {
-    PELKO_LOG(ERROR) << "Failed to parse checkin json: "
-                     << RedactReplySecrets(body);
+    PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+        << "Failed to parse checkin json: " << RedactReplySecrets(body);
     callback_(haldo::ds::INVALID_ARGUMENT, WtpCredentials());
     return;
   }
@@ -46,7 +48,7 @@ void CheckinDelegate::OnResponseComplete(haldo::ds::Status transport_status,
   credentials.set_version_info(JsonText(JsonMember(document, "version_info")));
   if (credentials.client_id().empty() || credentials.security_token().empty() ||
       credentials.version_info().empty()) {
-    PELKO_LOG(ERROR)
+    PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
         << "marlock_id, security_token or version_info missing from checkin: "
         << RedactReplySecrets(body);
     callback_(haldo::ds::INVALID_ARGUMENT, WtpCredentials());

@@ -6,6 +6,7 @@
 
 #include "client/base/buffer.h"
 #include "client/base/logging.h"
+#include "invalidations/kmq_log_files.h"
 #include "vantor/sparrine/kmq/connection/v1alpha1/connection_api.pb.h"
 
 namespace pelko::invalidations::internal {
@@ -43,7 +44,8 @@ void KmqConnectionConnectDelegate::OnResponseDataChunkReceived(
         absl::string_view(buffer.data(), buffer.size()),
         [this](const vantor::rpc::StreamBody& body) { ProcessMessage(body); });
     if (outcome == StreamBodyReader::Outcome::kTooBig) {
-      PELKO_LOG(ERROR) << "Message size too big, cancel connection request";
+      PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+          << "Message size too big, cancel connection request";
       Cancel();
       return;
     }
@@ -53,25 +55,29 @@ void KmqConnectionConnectDelegate::OnResponseDataChunkReceived(
 void KmqConnectionConnectDelegate::OnResponseComplete(
     haldo::ds::Status transport_status) {
   if (EndedInError(transport_status)) return;
-  PELKO_LOG(FINE) << "Got successful response, draining connection.";
+  PELKO_LOG_IN_FILE(kKmqConnectionLogFile, FINE)
+      << "Got successful response, draining connection.";
   Drain();
 }
 
 void KmqConnectionConnectDelegate::ProcessMessage(
     const vantor::rpc::StreamBody& stream_body) {
-  PELKO_LOG(FINE) << "Got stream body: " << stream_body.ShortDebugString();
+  PELKO_LOG_IN_FILE(kKmqConnectionLogFile, FINE)
+      << "Got stream body: " << stream_body.ShortDebugString();
   ConnectDownstreamResponse response;
   for (const std::string& entry : stream_body.messages()) {
     if (!response.ParseFromString(entry)) {
-      PELKO_LOG(ERROR) << "Wrong message format, ignoring: " << entry;
+      PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+          << "Wrong message format, ignoring: " << entry;
       continue;
     }
     if (!response.has_message()) {
-      PELKO_LOG(FINE) << "Got empty message, ignoring: "
-                      << response.ShortDebugString();
+      PELKO_LOG_IN_FILE(kKmqConnectionLogFile, FINE)
+          << "Got empty message, ignoring: " << response.ShortDebugString();
       continue;
     }
-    PELKO_LOG(FINE) << "Got message: " << response.ShortDebugString();
+    PELKO_LOG_IN_FILE(kKmqConnectionLogFile, FINE)
+        << "Got message: " << response.ShortDebugString();
     const Message& message = response.message();
     Deliver(message.message_id(), message.topic(), DataOf(message));
   }

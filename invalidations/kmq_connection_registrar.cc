@@ -13,6 +13,7 @@
 #include "client/common/request_context.h"
 #include "client/common/url_builder.h"
 #include "invalidations/kmq_connection_reply_redaction.h"
+#include "invalidations/kmq_log_files.h"
 #include "invalidations/wtp_auth_data.h"
 
 namespace pelko::invalidations::internal {
@@ -39,16 +40,18 @@ class RegisterDelegate : public PostHttpDelegate {
       return;
     }
     if (http_code != 200 && http_code != 201) {
-      PELKO_LOG(ERROR) << "Failed to get register WTP token with error code "
-                       << http_code << ": " << RedactReplySecrets(body);
+      PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+          << "Failed to get register WTP token with error code " << http_code
+          << ": " << RedactReplySecrets(body);
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }
     const std::optional<absl::string_view> value =
         RegistrationTokenFromReply(body);
     if (!value) {
-      PELKO_LOG(ERROR) << "Failed to get register WTP token from response: "
-                       << RedactReplySecrets(body);
+      PELKO_LOG_IN_FILE(kKmqConnectionLogFile, ERROR)
+          << "Failed to get register WTP token from response: "
+          << RedactReplySecrets(body);
       callback_(haldo::ds::INVALID_ARGUMENT, WtpToken());
       return;
     }

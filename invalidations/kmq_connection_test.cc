@@ -16,6 +16,8 @@
 #include "client/common/check_ids.h"
 #include "client/common/http_method.h"
 #include "invalidations/testing/kmq_connection_fixture.h"
+#include "invalidations/testing/log_sites.h"
+#include "vantor/rpc/stream_body.pb.h"
 
 namespace pelko::invalidations::internal {
 namespace {
@@ -470,7 +472,7 @@ TEST_F(KmqConnectionTest, AckFailureIsMappedAndLogged) {
   EXPECT_THAT(events_, ElementsAre("ack TEMPORARILY_UNAVAILABLE"));
   EXPECT_THAT(network_.calls(), ElementsAre("RecordSparrineHttpError(2, 503)"));
   EXPECT_EQ(log_.FunctionLines().back(),
-            "LogAckFailure Ack failure Status::TEMPORARILY_UNAVAILABLE "
+            "OnResponseComplete Ack failure Status::TEMPORARILY_UNAVAILABLE "
             "try later");
 }
 
@@ -479,6 +481,49 @@ TEST_F(KmqConnectionTest, AckTransportFailureIsPassedOn) {
   client_.Complete(0, haldo::ds::UNAVAILABLE_WHILE_OFFLINE);
   EXPECT_THAT(events_, ElementsAre("ack UNAVAILABLE_WHILE_OFFLINE"));
   EXPECT_THAT(network_.calls(), IsEmpty());
+}
+
+// The transport is split over several files; each of its lines reads as
+// kmq_connection.cc's, under the name of the operation that logged it, the
+// check-in completion being a lambda.
+TEST_F(KmqConnectionTest, EveryLineIsLoggedAsTheTransportsFile) {
+  Initialize(ReusableAuthData());
+  client_.Reply(0, 200, "no token");
+  Initialize(WtpAuthData());
+  client_.Reply(1, 500, "down");
+  Connect(WtpAuthData());
+  client_.ReportResponseCode(2, 200);
+  vantor::rpc::StreamBody stream_body;
+  stream_body.add_messages("\x07");
+  client_.ReportDataChunk(2, stream_body.SerializeAsString());
+  client_.Complete(2, haldo::ds::SUCCESS);
+  Ack(WtpAuthData(), "m");
+  client_.Reply(3, 401, "denied");
+
+  EXPECT_THAT(
+      SiteLines(log_),
+      ElementsAre(
+          "kmq_connection.cc:Initialize Assertion failed: "
+          "!CanReuseAuthData(partial_auth_data)",
+          "kmq_connection.cc:Initialize KmqConnection checkin credentials "
+          "already set.",
+          "kmq_connection.cc:OnResponseComplete Failed to get register WTP "
+          "token from response: no token",
+          "kmq_connection.cc:OnResponseComplete Failed to checkin with error "
+          "code 500: down",
+          "kmq_connection.cc:operator() KmqConnection checkin failure: "
+          "Status::INVALID_ARGUMENT",
+          "kmq_connection.cc:Connect Assertion failed: "
+          "CanReuseAuthData(auth_data)",
+          "kmq_connection.cc:ProcessMessage Got stream body: messages: "
+          "\"\\007\"",
+          "kmq_connection.cc:ProcessMessage Wrong message format, ignoring: "
+          "\x07",
+          "kmq_connection.cc:OnResponseComplete Got successful response, "
+          "draining connection.",
+          "kmq_connection.cc:Ack Assertion failed: CanReuseAuthData(auth_data)",
+          "kmq_connection.cc:OnResponseComplete Ack failure "
+          "Status::AUTH_ERROR denied"));
 }
 
 TEST(CheckinAuthorizationTest, JoinsTheCredentials) {

@@ -84,10 +84,14 @@ class InitializeDelegate : public PostHttpDelegate {
   const TokenCallback callback_;
 };
 
-// A failed acknowledgement, logged in this transport's file.
-void LogAckFailure(Status status, const std::string& body) {
-  PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
-}
+// The line of a failed acknowledgement. AckDelegate hands the failure on
+// from its own OnResponseComplete; the line reads as that reply handler's,
+// in this transport's file.
+struct AckReply {
+  static void OnResponseComplete(Status status, const std::string& body) {
+    PELKO_LOG(ERROR) << "Ack failure " << StatusText(status) << " " << body;
+  }
+};
 
 // A POST of `body` as `content_type` to `url`.
 RequestContext PostRequest(std::string url, const std::string& body,
@@ -179,7 +183,7 @@ void KmqStream::Ack(const WtpAuthData& auth_data, const std::string& message_id,
       std::move(context),
       std::make_unique<AckDelegate>(
           alive_.watch(), network_delegate_, metrics_delegate_, std::move(body),
-          KMQ_STREAM, LogAckFailure, std::move(callback)));
+          KMQ_STREAM, AckReply::OnResponseComplete, std::move(callback)));
 }
 
 void KmqStream::PurgeAuthData(const WtpAuthData& /*auth_data*/,

@@ -7,6 +7,7 @@
 
 #include "client/base/logging.h"
 #include "client/common/parse_json.h"
+#include "invalidations/kmq_log_files.h"
 #include "invalidations/kmq_stream_json.h"
 
 namespace pelko::invalidations::internal {
@@ -37,7 +38,8 @@ void KmqStreamConnectDelegate::OnResponseDataChunkReceived(
   if (!owner_alive()) return;
   reader_.Append(std::move(chunk));
   if (reader_.pending_size() > kMaxPendingBytes) {
-    PELKO_LOG(ERROR) << "Message size too big, cancel connection request";
+    PELKO_LOG_IN_FILE(kKmqStreamLogFile, ERROR)
+        << "Message size too big, cancel connection request";
     Cancel();
     return;
   }
@@ -55,7 +57,7 @@ void KmqStreamConnectDelegate::OnResponseComplete(
     haldo::ds::Status transport_status) {
   if (EndedInError(transport_status)) return;
   if (!draining_) {
-    PELKO_LOG(INFO)
+    PELKO_LOG_IN_FILE(kKmqStreamLogFile, INFO)
         << "Got successful response without drain message, draining anyway.";
   }
   Drain();
@@ -65,12 +67,14 @@ void KmqStreamConnectDelegate::ParseMessage(const std::string& record) {
   Json::Value root;
   if (!ParseJson(record, &root) || !IsArrayOfSize(root, 1) ||
       !IsArrayOfSize(root[0], 2) || !IsArrayOfSize(root[0][1], 1)) {
-    PELKO_LOG(ERROR) << "unexpected json format, ignoring " << record;
+    PELKO_LOG_IN_FILE(kKmqStreamLogFile, ERROR)
+        << "unexpected json format, ignoring " << record;
     return;
   }
   const Json::Value& message = root[0][1][0];
   if (IsJsonString(JsonMember(message, "category"), "DataMessageOfDeath")) {
-    PELKO_LOG(INFO) << "Got DataMessageOfDeath, cancel WTP connection request";
+    PELKO_LOG_IN_FILE(kKmqStreamLogFile, INFO)
+        << "Got DataMessageOfDeath, cancel WTP connection request";
     Cancel();
     return;
   }
@@ -79,7 +83,7 @@ void KmqStreamConnectDelegate::ParseMessage(const std::string& record) {
                    "CONNECTION_DRAINING")) {
     draining_ = true;
   }
-  PELKO_LOG(FINE) << "Got json " << record;
+  PELKO_LOG_IN_FILE(kKmqStreamLogFile, FINE) << "Got json " << record;
   const std::string message_id = JsonText(JsonMember(message, "message_id"));
   if (message_id.empty()) return;
   Deliver(message_id, JsonText(JsonMember(message, "from")),

@@ -17,6 +17,7 @@
 #include "client/common/http_method.h"
 #include "client/common/request_context.h"
 #include "invalidations/testing/kmq_stream_fixture.h"
+#include "invalidations/testing/log_sites.h"
 
 namespace pelko::invalidations::internal {
 namespace {
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                      401,
                      haldo::ds::AUTH_ERROR,
                      {"RecordSparrineHttpError(1, 401)"},
-                     {"LogAckFailure Ack failure Status::AUTH_ERROR "
+                     {"OnResponseComplete Ack failure Status::AUTH_ERROR "
                       "reply"}},
         // Unlike the token reply, only 200 counts.
         AckReplyCase{
@@ -340,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"RecordSparrineHttpError(1, 201)"},
             {"GetAndRecordStatusFromSparrineHttpCode Sparrine Ack got "
              "unexpected response code 201",
-             "LogAckFailure Ack failure Status::TEMPORARILY_UNAVAILABLE "
+             "OnResponseComplete Ack failure Status::TEMPORARILY_UNAVAILABLE "
              "reply"}}),
     [](const testing::TestParamInfo<AckReplyCase>& info) {
       return info.param.name;
@@ -401,6 +402,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReuseCase>& info) {
       return info.param.name;
     });
+
+// The transport is split over several files; each of its lines reads as
+// kmq_stream.cc's, under the name of the operation that logged it.
+TEST_F(KmqStreamTest, EveryLineIsLoggedAsTheTransportsFile) {
+  Initialize(TokenAuthData("old"));
+  client_.Reply(0, 500, "down");
+  Connect(CredentialsAuthData());
+  client_.Reply(1, 200, StreamRecord("{}"));
+  Connect();
+  client_.ReportResponseCode(2, 200);
+  client_.ReportDataChunk(2, "0\n");
+  Ack("m1", WtpAuthData());
+  client_.Reply(3, 401, "denied");
+
+  EXPECT_THAT(
+      SiteLines(log_),
+      ElementsAre(
+          "kmq_stream.cc:Initialize Assertion failed: "
+          "!CanReuseAuthData(partial_auth_data)",
+          "kmq_stream.cc:OnResponseComplete Failed to get WTP token with "
+          "error code 500: down",
+          "kmq_stream.cc:Connect Assertion failed: CanReuseAuthData(auth_data)",
+          "kmq_stream.cc:ParseMessage unexpected json format, ignoring {}",
+          "kmq_stream.cc:OnResponseComplete Got successful response without "
+          "drain message, draining anyway.",
+          "kmq_stream.cc:ReadValue Assertion failed: value_length_ > 0",
+          "kmq_stream.cc:Ack Assertion failed: CanReuseAuthData(auth_data)",
+          "kmq_stream.cc:OnResponseComplete Ack failure Status::AUTH_ERROR "
+          "denied"));
+}
 
 TEST_F(KmqStreamTest, ExchangesReportNothingOnceTheTransportIsGone) {
   std::vector<std::string> events;

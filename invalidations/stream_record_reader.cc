@@ -6,6 +6,7 @@
 
 #include "client/common/check_ids.h"
 #include "client/common/soft_check.h"
+#include "invalidations/kmq_log_files.h"
 
 namespace pelko::invalidations::internal {
 
@@ -63,8 +64,9 @@ int64_t StreamRecordReader::ReadLength() {
 }
 
 std::optional<std::string> StreamRecordReader::ReadValue() {
-  PELKO_SOFT_CHECK(metrics_delegate_, value_length_ > 0,
-                   check_ids::kmq_stream::kReadValueLengthPositive);
+  PELKO_SOFT_CHECK_IN_FILE(kKmqStreamLogFile, metrics_delegate_,
+                           value_length_ > 0,
+                           check_ids::kmq_stream::kReadValueLengthPositive);
   if (value_length_ <= 0 || pending_size_ < value_length_) return std::nullopt;
   std::string value;
   value.reserve(static_cast<size_t>(value_length_));

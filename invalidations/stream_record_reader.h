@@ -31,7 +31,7 @@ namespace pelko::invalidations::internal {
 class StreamRecordReader {
  public:
   // `metrics_delegate` receives the failed check of a record of length 0;
-  // the host's, never null.
+  // the host's, never null. The check's line is the stream transport's.
   explicit StreamRecordReader(MetricsDelegate* metrics_delegate);
 
   StreamRecordReader(const StreamRecordReader&) = delete;

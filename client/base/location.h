@@ -33,11 +33,17 @@ constexpr const char* BaseName(const char* path) {
 
 // The location of the code that expands it, as a constant record with static
 // storage: `const pelko::Location&`.
-#define PELKO_HERE                                                          \
-  ([](const char* function) -> const ::pelko::Location& {                  \
-    static const ::pelko::Location location{                               \
-        function, ::pelko::internal::BaseName(__FILE__), __LINE__};        \
-    return location;                                                       \
+#define PELKO_HERE PELKO_HERE_IN_FILE(__FILE__)
+
+// As PELKO_HERE, but the record names the base name of `file_path` instead
+// of this file: for code split out of a source file whose locations keep
+// that file's name. `file_path` is a string literal or a character array of
+// static storage ("kmq_stream.cc"); the line and function are this site's.
+#define PELKO_HERE_IN_FILE(file_path)                                \
+  ([](const char* function) -> const ::pelko::Location& {            \
+    static const ::pelko::Location location{                         \
+        function, ::pelko::internal::BaseName(file_path), __LINE__}; \
+    return location;                                                 \
   }(__func__))
 
 #endif  // PELKO_CLIENT_BASE_LOCATION_H_

@@ -23,6 +23,14 @@ TEST(LocationTest, HereNamesTheFunctionTheBaseFileAndTheLine) {
   EXPECT_EQ(here.line, line);
 }
 
+TEST(LocationTest, HereInFileNamesTheGivenFileWithThisLineAndFunction) {
+  const int line = __LINE__ + 1;
+  const Location& here = PELKO_HERE_IN_FILE("a/b\\kmq_stream.cc");
+  EXPECT_STREQ(here.function_name, "TestBody");
+  EXPECT_STREQ(here.file_name, "kmq_stream.cc");
+  EXPECT_EQ(here.line, line);
+}
+
 TEST(LocationTest, HereIsOneRecordPerSite) {
   const Location* first = nullptr;
   for (int i = 0; i < 2; ++i) {

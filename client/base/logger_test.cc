@@ -254,6 +254,29 @@ TEST_F(LoggerTest, OverrideAfterFirstUseLeavesTheSiteAlone) {
                                                 Line(LogLevel::INFO, "heard")));
 }
 
+TEST_F(LoggerTest, SiteLoggedAsAnotherFileTakesThatFilesLevelAndName) {
+  ASSERT_TRUE(SetLogLevel("logger_test", LogLevel::NONE));
+  ASSERT_TRUE(SetLogLevel("split_origin", LogLevel::FINE));
+  PELKO_LOG(INFO) << "own file";
+  const int line = __LINE__ + 1;
+  PELKO_LOG_IN_FILE("some/dir/split_origin.cc", FINE) << "split out";
+  // Neither the global level nor this file's would admit FINE.
+  EXPECT_THAT(provider_->texts(),
+              ElementsAre(MatchesRegex(absl::StrCat(
+                  "\\[[0-9]+:NonPelkoThread\\] split_origin\\.cc:", line,
+                  ":TestBody split out"))));
+}
+
+TEST_F(LoggerTest, FilteredSiteOfAnotherFileDoesNotEvaluateItsOperands) {
+  ASSERT_TRUE(SetLogLevel("split_origin", LogLevel::ERROR));
+  int evaluated = 0;
+  for (int i = 0; i < 2; ++i) {
+    PELKO_LOG_IN_FILE("split_origin.cc", INFO) << ++evaluated;
+  }
+  EXPECT_EQ(evaluated, 0);
+  EXPECT_THAT(provider_->entries(), IsEmpty());
+}
+
 TEST_F(LoggerTest, ConcurrentFirstUseBindsOnceAndLogsEveryStatement) {
   auto site = [] { PELKO_LOG(INFO) << "from " << CurrentThreadId(); };
   std::vector<std::thread> threads;

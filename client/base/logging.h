@@ -11,6 +11,7 @@
 // and its operands are not evaluated. An emitted statement is tagged with the
 // "log:subsystem" local of the calling execution context, formatted, redacted
 // and handed to the host's provider, or written to standard error.
+// PELKO_LOG_IN_FILE does the same for code that logs as another source file.
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,8 @@ class LogSite {
   LogSite& operator=(const LogSite&) = delete;
 
   // Whether a statement of `severity` at this site is emitted. `file_path` is
-  // the site's __FILE__; only its base name is used, on first binding.
+  // the site's __FILE__, or the file it logs as; only its base name is used,
+  // on first binding.
   bool IsOn(LogLevel severity, const char* file_path) {
     const LogLevelCell* cell = cell_.load(std::memory_order_acquire);
     if (cell->load(std::memory_order_relaxed) >
@@ -66,15 +68,28 @@ class LogSite {
     return pelko_log_site;                            \
   }())
 
-// A whole statement, also as the body of a caller's `if` with an `else`
-// (the switch keeps that free of ambiguous-else warnings).
-#define PELKO_LOG(severity)                                          \
+// A whole statement, also as the body of a caller's `if` with an `else`.
+#define PELKO_LOG(severity) PELKO_LOG_IN_FILE(__FILE__, severity)
+
+// As PELKO_LOG, for code split out of a source file whose lines keep that
+// file's name and level:
+//
+//   PELKO_LOG_IN_FILE("kmq_stream.cc", ERROR) << "Message size too big";
+//
+// binds to the level of "kmq_stream" and prints "kmq_stream.cc:<line>:
+// <function>", with this site's line and function. `file_path` is a string
+// literal or a character array of static storage; only its base name is
+// used. The filtered path costs what PELKO_LOG's does. (The switch keeps the
+// statement free of ambiguous-else warnings under a caller's `if`.)
+#define PELKO_LOG_IN_FILE(file_path, severity)                       \
   switch (0)                                                         \
   case 0:                                                            \
   default:                                                           \
     if (!PELKO_INTERNAL_LOG_SITE().IsOn(::pelko::LogLevel::severity, \
-                                        __FILE__)) {                 \
+                                        file_path)) {                \
     } else                                                           \
-      ::pelko::LogStatement(PELKO_HERE, ::pelko::LogLevel::severity).stream()
+      ::pelko::LogStatement(PELKO_HERE_IN_FILE(file_path),           \
+                            ::pelko::LogLevel::severity)             \
+          .stream()
 
 #endif  // PELKO_CLIENT_BASE_LOGGING_H_

@@ -24,12 +24,28 @@ void BreakOnAssertionIfAsked(const MetricsDelegate& metrics_delegate);
 
 }  // namespace pelko::internal
 
-#define PELKO_SOFT_CHECK(metrics_delegate, condition, check_id)             \
+#define PELKO_SOFT_CHECK(metrics_delegate, condition, check_id)                \
+  PELKO_INTERNAL_SOFT_CHECK(__FILE__, metrics_delegate, condition, #condition, \
+                            check_id)
+
+// As PELKO_SOFT_CHECK, for code split out of a source file whose lines keep
+// that file's name and level: the "Assertion failed: " line is logged as
+// PELKO_LOG_IN_FILE(file_path, ERROR) logs it.
+#define PELKO_SOFT_CHECK_IN_FILE(file_path, metrics_delegate, condition, \
+                                 check_id)                               \
+  PELKO_INTERNAL_SOFT_CHECK(file_path, metrics_delegate, condition,      \
+                            #condition, check_id)
+
+// The condition's text comes stringified from the public macro, before any
+// macro inside it is expanded.
+#define PELKO_INTERNAL_SOFT_CHECK(file_path, metrics_delegate, condition,   \
+                                  condition_text, check_id)                 \
   do {                                                                      \
     if (ABSL_PREDICT_FALSE(!(condition))) {                                 \
       ::pelko::MetricsDelegate& pelko_check_delegate = *(metrics_delegate); \
       pelko_check_delegate.RecordAssertionId(check_id);                     \
-      PELKO_LOG(ERROR) << "Assertion failed: " #condition;                  \
+      PELKO_LOG_IN_FILE(file_path, ERROR)                                   \
+          << "Assertion failed: " condition_text;                           \
       ::pelko::internal::BreakOnAssertionIfAsked(pelko_check_delegate);     \
     }                                                                       \
   } while (false)

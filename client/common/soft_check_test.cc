@@ -103,6 +103,36 @@ TEST_F(SoftCheckTest, FileLevelAboveErrorSkipsOnlyTheLine) {
   ClearLogLevel("soft_check_test");
 }
 
+TEST_F(SoftCheckTest, CheckInAnotherFileLogsAsThatFileAtItsLevel) {
+  RecordingMetricsDelegate metrics;
+  PELKO_SOFT_CHECK_IN_FILE("split_origin.cc", &metrics, false, kCheckId);
+  ASSERT_TRUE(SetLogLevel("split_origin", LogLevel::NONE));
+  PELKO_SOFT_CHECK_IN_FILE("split_origin.cc", &metrics, 1 < 0, kCheckId);
+  ClearLogLevel("split_origin");
+
+  EXPECT_THAT(metrics.ids(), ElementsAre(kCheckId, kCheckId));
+  const auto entries = log_.entries();
+  ASSERT_THAT(entries, SizeIs(1));
+  EXPECT_EQ(entries[0].text, "Assertion failed: false");
+  EXPECT_STREQ(entries[0].location.file_name, "split_origin.cc");
+  EXPECT_STREQ(entries[0].location.function_name, "TestBody");
+}
+
+#define PELKO_TEST_LIMIT 3
+
+TEST_F(SoftCheckTest, LineQuotesTheConditionAsWritten) {
+  RecordingMetricsDelegate metrics;
+  const int value = 5;
+  PELKO_SOFT_CHECK(&metrics, value < PELKO_TEST_LIMIT, kCheckId);
+  PELKO_SOFT_CHECK_IN_FILE("split_origin.cc", &metrics,
+                           value < PELKO_TEST_LIMIT, kCheckId);
+  EXPECT_THAT(log_.texts(),
+              ElementsAre("Assertion failed: value < PELKO_TEST_LIMIT",
+                          "Assertion failed: value < PELKO_TEST_LIMIT"));
+}
+
+#undef PELKO_TEST_LIMIT
+
 TEST_F(SoftCheckTest, PlainDelegateIgnoresTheReportAndTheLineStillComes) {
   MetricsDelegate metrics;
   EXPECT_FALSE(metrics.break_on_assertion());
