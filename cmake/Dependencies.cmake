@@ -30,3 +30,6 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module
 
 # The binding library of the pelko module (headers only).
 find_package(pybind11 CONFIG REQUIRED)
+
+# Unicode data behind the UTF-8 and case utilities.
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
