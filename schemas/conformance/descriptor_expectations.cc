@@ -456,4 +456,19 @@ Json::Value NarrowExpectationToStage(const Json::Value& expected,
   return narrowed;
 }
 
+Json::Value CorrectExpectation(const Json::Value& expected,
+                               const Json::Value& correction) {
+  Json::Value corrected = expected;
+  if (correction.isMember("message_order")) {
+    Json::Value messages(Json::arrayValue);
+    for (const std::string& name : Strings(correction["message_order"])) {
+      for (const Json::Value& item : expected["messages"]) {
+        if (item["name"].asString() == name) messages.append(item);
+      }
+    }
+    corrected["messages"] = messages;
+  }
+  return corrected;
+}
+
 }  // namespace pelko::schema_conformance

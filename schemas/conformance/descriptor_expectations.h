@@ -23,6 +23,13 @@ std::vector<std::string> CompareFileWithExpectation(
 Json::Value NarrowExpectationToStage(const Json::Value& expected,
                                      const Json::Value& stage);
 
+// Applies the project's correction of an expectation record where the record
+// and the text disagree. `correction` may hold "message_order": the names of
+// the top-level messages in the order the text declares them; the record's
+// messages are reordered so, and a name the record lacks is left out.
+Json::Value CorrectExpectation(const Json::Value& expected,
+                               const Json::Value& correction);
+
 }  // namespace pelko::schema_conformance
 
 #endif  // PELKO_SCHEMAS_CONFORMANCE_DESCRIPTOR_EXPECTATIONS_H_

@@ -105,5 +105,22 @@ TEST(DescriptorExpectationsTest, StageKeepsOnlyTheDeclarationsBuiltSoFar) {
               Contains(HasSubstr("messages expected [Duration, Later]")));
 }
 
+TEST(DescriptorExpectationsTest, CorrectionReordersTheRecordsMessages) {
+  Json::Value expected = DurationExpectation();
+  Json::Value earlier = expected["messages"][0];
+  earlier["name"] = "Earlier";
+  expected["messages"].append(earlier);
+
+  Json::Value correction;
+  correction["message_order"].append("Earlier");
+  correction["message_order"].append("Duration");
+  const Json::Value corrected = CorrectExpectation(expected, correction);
+  ASSERT_EQ(corrected["messages"].size(), 2u);
+  EXPECT_EQ(corrected["messages"][0]["name"].asString(), "Earlier");
+  EXPECT_EQ(corrected["messages"][1], expected["messages"][0]);
+
+  EXPECT_EQ(CorrectExpectation(expected, Json::Value()), expected);
+}
+
 }  // namespace
 }  // namespace pelko::schema_conformance

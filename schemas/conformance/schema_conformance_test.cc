@@ -33,6 +33,7 @@ TEST_P(SchemaConformanceTest, FileMatchesItsExpectation) {
   const std::string& import_path = GetParam();
   const Json::Value& expectations = LoadOrDie(PELKO_SCHEMA_EXPECTATIONS)["files"];
   const Json::Value& stages = LoadOrDie(PELKO_STAGED_SCHEMA_FILES);
+  const Json::Value& corrections = LoadOrDie(PELKO_EXPECTATION_CORRECTIONS);
   ASSERT_TRUE(expectations.isMember(import_path))
       << "no expectation for " << import_path;
 
@@ -40,7 +41,8 @@ TEST_P(SchemaConformanceTest, FileMatchesItsExpectation) {
       protobuf::DescriptorPool::generated_pool()->FindFileByName(import_path);
   ASSERT_NE(file, nullptr);
 
-  Json::Value expected = expectations[import_path];
+  Json::Value expected =
+      CorrectExpectation(expectations[import_path], corrections[import_path]);
   if (stages.isMember(import_path)) {
     expected = NarrowExpectationToStage(expected, stages[import_path]);
   }
