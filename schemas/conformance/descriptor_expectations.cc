@@ -456,9 +456,43 @@ Json::Value NarrowExpectationToStage(const Json::Value& expected,
   return narrowed;
 }
 
+namespace {
+
+// The record of the message that `path` ("Outer.Inner") names among
+// `messages`, or null when there is none.
+Json::Value* FindMessageRecord(Json::Value& messages, const std::string& path) {
+  const size_t dot = path.find('.');
+  const std::string head = path.substr(0, dot);
+  for (Json::Value& message : messages) {
+    if (message["name"].asString() != head) continue;
+    if (dot == std::string::npos) return &message;
+    return FindMessageRecord(message["nested_messages"], path.substr(dot + 1));
+  }
+  return nullptr;
+}
+
+void CorrectFieldRecords(Json::Value& record, const Json::Value& fields) {
+  for (const std::string& path : fields.getMemberNames()) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) continue;
+    Json::Value* message = FindMessageRecord(record["messages"], path.substr(0, dot));
+    if (message == nullptr) continue;
+    for (Json::Value& field : (*message)["fields"]) {
+      if (field["name"].asString() != path.substr(dot + 1)) continue;
+      const Json::Value& members = fields[path];
+      for (const std::string& member : members.getMemberNames()) {
+        field[member] = members[member];
+      }
+    }
+  }
+}
+
+}  // namespace
+
 Json::Value CorrectExpectation(const Json::Value& expected,
                                const Json::Value& correction) {
   Json::Value corrected = expected;
+  CorrectFieldRecords(corrected, correction["fields"]);
   if (correction.isMember("message_order")) {
     Json::Value messages(Json::arrayValue);
     for (const std::string& name : Strings(correction["message_order"])) {

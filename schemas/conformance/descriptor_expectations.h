@@ -24,9 +24,12 @@ Json::Value NarrowExpectationToStage(const Json::Value& expected,
                                      const Json::Value& stage);
 
 // Applies the project's correction of an expectation record where the record
-// and the text disagree. `correction` may hold "message_order": the names of
-// the top-level messages in the order the text declares them; the record's
-// messages are reordered so, and a name the record lacks is left out.
+// and the text disagree. `correction` may hold
+// - "message_order": the names of the top-level messages in the order the
+//   text declares them; the record's messages are reordered so, and a name
+//   the record lacks is left out;
+// - "fields": an object from a field's path below the package
+//   ("Outer.Inner.field") to members that replace those of its record.
 Json::Value CorrectExpectation(const Json::Value& expected,
                                const Json::Value& correction);
 

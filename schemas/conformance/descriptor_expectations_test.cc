@@ -122,5 +122,19 @@ TEST(DescriptorExpectationsTest, CorrectionReordersTheRecordsMessages) {
   EXPECT_EQ(CorrectExpectation(expected, Json::Value()), expected);
 }
 
+TEST(DescriptorExpectationsTest, CorrectionReplacesMembersOfANamedField) {
+  Json::Value expected = DurationExpectation();
+  Json::Value correction;
+  correction["fields"]["Duration.nanos"]["type"] = "int64";
+  correction["fields"]["Missing.nanos"]["type"] = "int64";
+
+  const Json::Value corrected = CorrectExpectation(expected, correction);
+  EXPECT_EQ(corrected["messages"][0]["fields"][1]["type"].asString(), "int64");
+  EXPECT_EQ(corrected["messages"][0]["fields"][1]["number"].asInt(), 2);
+  EXPECT_EQ(corrected["messages"][0]["fields"][0], expected["messages"][0]["fields"][0]);
+  EXPECT_THAT(CompareFileWithExpectation(DurationFile(), corrected),
+              Contains(HasSubstr("type expected int64, found int32")));
+}
+
 }  // namespace
 }  // namespace pelko::schema_conformance
