@@ -19,15 +19,6 @@ bool IsOneShot(int mode) { return mode == 2 || mode == 3; }
 // The wake mask of a pumping wait: all input and every posted message.
 constexpr DWORD kPumpWakeMask = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
 
-// The wait's milliseconds for `timeout`: INFINITE for a negative one, else
-// truncated, and capped below INFINITE so a far due time is still waited
-// for.
-DWORD WaitMilliseconds(absl::Duration timeout) {
-  if (timeout < absl::ZeroDuration()) return INFINITE;
-  return static_cast<DWORD>(
-      std::min<std::int64_t>(absl::ToInt64Milliseconds(timeout), INFINITE - 1));
-}
-
 // Takes and dispatches every message of the thread; whether one was WM_QUIT.
 bool PumpMessages() {
   bool quit_received = false;
@@ -42,6 +33,13 @@ bool PumpMessages() {
 
 }  // namespace
 
+DWORD WaitTimeoutMilliseconds(absl::Duration timeout) {
+  if (timeout < absl::ZeroDuration()) return INFINITE;
+  // Capped: a far due time must not truncate to INFINITE.
+  return static_cast<DWORD>(
+      std::min<std::int64_t>(absl::ToInt64Milliseconds(timeout), INFINITE - 1));
+}
+
 bool WaitForWatchedHandles(absl::Duration timeout, bool pump_messages,
                            const std::vector<SimpleMessageLoop::Watch>& watches,
                            std::vector<std::size_t>* signalled,
@@ -52,7 +50,7 @@ bool WaitForWatchedHandles(absl::Duration timeout, bool pump_messages,
     handles.push_back(watch.handle);
   }
   const DWORD count = static_cast<DWORD>(handles.size());
-  const DWORD milliseconds = WaitMilliseconds(timeout);
+  const DWORD milliseconds = WaitTimeoutMilliseconds(timeout);
   const DWORD result =
       pump_messages
           ? MsgWaitForMultipleObjects(count, handles.data(), FALSE,

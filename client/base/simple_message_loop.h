@@ -118,9 +118,12 @@ class SimpleMessageLoop {
   std::unique_ptr<ThreadChecker> thread_checker_ ABSL_GUARDED_BY(mutex_);
 };
 
+// The wait's milliseconds for `timeout`: INFINITE when negative, else the
+// whole milliseconds, at most INFINITE - 1 (about 49.7 days).
+DWORD WaitTimeoutMilliseconds(absl::Duration timeout);
+
 // Waits on the watches' handles, in list order, for at most `timeout`
-// (negative: without limit; beyond the wait's 32-bit milliseconds: just
-// under them). A signalled handle's index goes to `signalled`; otherwise,
+// (see WaitTimeoutMilliseconds). A signalled handle's index goes to `signalled`; otherwise,
 // when `pump_messages`, every message of the thread is taken and
 // dispatched, and `quit_received` tells whether one was WM_QUIT. False only
 // when the wait itself fails (a bad handle, too many of them).
