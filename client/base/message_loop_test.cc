@@ -190,6 +190,15 @@ TEST_P(MessageLoopTest, ClearingDestroysTasksOutsideTheLock) {
   SUCCEED();
 }
 
+TEST_P(MessageLoopTest, DestructionDestroysTasksThatPostToTheLoop) {
+  loop_->ScheduleWork(absl::ZeroDuration(), PELKO_HERE,
+                      ReentrantTask(loop_.get(), &events_));
+  loop_->ScheduleWork(absl::Hours(1), PELKO_HERE,
+                      ReentrantTask(loop_.get(), &events_));
+  loop_.reset();
+  EXPECT_THAT(events_.Get(), IsEmpty());
+}
+
 TEST_P(MessageLoopTest, WatchesFireOnceOrEveryTimeTheirHandleIsSignalled) {
   Event one_shot_event, persistent_event;
   int one_shot = 0;

@@ -69,7 +69,10 @@ bool WaitForWatchedHandles(absl::Duration timeout, bool pump_messages,
 SimpleMessageLoop::SimpleMessageLoop(bool pump_messages)
     : pump_messages_(pump_messages) {}
 
-SimpleMessageLoop::~SimpleMessageLoop() = default;
+SimpleMessageLoop::~SimpleMessageLoop() {
+  // Tasks go first, while the loop they may post to on destruction is whole.
+  Clear();
+}
 
 bool SimpleMessageLoop::Init() {
   if (!wake_event_.Init()) return false;
