@@ -89,22 +89,27 @@ void SimpleMessageLoop::ScheduleWork(absl::Duration delay,
     return;
   }
   bool refused = false;
+  bool wake = false;
   {
     absl::MutexLock lock(&mutex_);
     refused = state_ == State::kDisabled && !running_;
     if (refused) {
       // `task` goes with the call, after the unlock.
-    } else if (delay != absl::ZeroDuration()) {
-      delayed_tasks_.Push(std::move(task), TimePointPlus(SteadyNow(), delay));
     } else {
-      immediate_tasks_.push_back(std::move(task));
+      if (delay != absl::ZeroDuration()) {
+        delayed_tasks_.Push(std::move(task), TimePointPlus(SteadyNow(), delay));
+      } else {
+        immediate_tasks_.push_back(std::move(task));
+      }
+      wake = !wake_pending_;
+      wake_pending_ = true;
     }
   }
   if (refused) {
     PELKO_LOG(ERROR) << "Tried to ScheduleWork on a disabled MessageLoop!";
     return;
   }
-  wake_event_.Set();
+  if (wake) wake_event_.Set();
 }
 
 std::int64_t SimpleMessageLoop::WatchHandle(HANDLE handle, int mode,
@@ -246,6 +251,7 @@ bool SimpleMessageLoop::CollectBatch(
     if (state_ == State::kRunning && !signalled.empty() &&
         signalled.front() == 0) {
       wake_event_.Reset();
+      wake_pending_ = false;
     }
   }
 

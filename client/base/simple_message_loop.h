@@ -109,6 +109,9 @@ class SimpleMessageLoop {
 
   absl::Mutex mutex_;
   State state_ ABSL_GUARDED_BY(mutex_) = State::kRunning;
+  // A task was posted since the wake event was last reset: the event is set,
+  // or its poster is about to set it, so later posts need not.
+  bool wake_pending_ ABSL_GUARDED_BY(mutex_) = false;
   std::int64_t last_watch_id_ ABSL_GUARDED_BY(mutex_) = 0;
   std::vector<std::function<void()>> immediate_tasks_ ABSL_GUARDED_BY(mutex_);
   DelayedTaskHeap delayed_tasks_ ABSL_GUARDED_BY(mutex_);
