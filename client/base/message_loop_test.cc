@@ -317,15 +317,43 @@ TEST_P(MessageLoopTest, HasAPoolOnlyInsideRun) {
   EXPECT_EQ(loop_->GetExecutionContextPool(), nullptr);
 }
 
-TEST_P(MessageLoopTest, WakesForTasksPostedFromAnotherThread) {
+TEST_P(MessageLoopTest, WakesForTasksPostedFromOtherThreads) {
+  constexpr int kPosters = 4;
+  constexpr int kTasksEach = 2000;
+  int ran = 0;  // on the loop's thread only
   std::thread loop_thread([&] { loop_->Run(); });
-  for (int i = 0; i < 100; ++i) {
-    loop_->PostTask(PELKO_HERE, events_.Adder("task"));
+  std::vector<std::thread> posters;
+  for (int i = 0; i < kPosters; ++i) {
+    posters.emplace_back([&] {
+      for (int j = 0; j < kTasksEach; ++j) {
+        loop_->PostTask(PELKO_HERE, [&ran] { ++ran; });
+        if (j % 500 == 0) absl::SleepFor(absl::Microseconds(200));
+      }
+    });
   }
-  loop_->PostDelayedTask(absl::Milliseconds(1), PELKO_HERE,
-                         [&] { loop_->Quit(); });
+  for (std::thread& poster : posters) poster.join();
+  absl::Notification all_ran;
+  loop_->PostTask(PELKO_HERE, [&] {
+    if (ran == kPosters * kTasksEach) all_ran.Notify();
+    loop_->Quit();
+  });
   loop_thread.join();
-  EXPECT_EQ(events_.Get().size(), 100u);
+  EXPECT_TRUE(all_ran.HasBeenNotified());
+}
+
+TEST_P(MessageLoopTest, EveryPostWakesAnIdleLoop) {
+  std::thread loop_thread([&] { loop_->Run(); });
+  for (int i = 0; i < 1000; ++i) {
+    auto ran = std::make_shared<absl::Notification>();
+    loop_->PostTask(PELKO_HERE, [ran] { ran->Notify(); });
+    // A lost wake-up leaves the task waiting for ever.
+    if (!ran->WaitForNotificationWithTimeout(absl::Seconds(30))) {
+      ADD_FAILURE() << "post " << i << " did not wake the loop";
+      break;
+    }
+  }
+  loop_->Quit();
+  loop_thread.join();
 }
 
 TEST_P(MessageLoopTest, WatchFromAnotherThreadAfterRunIsReported) {
