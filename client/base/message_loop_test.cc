@@ -14,6 +14,7 @@
 #include "absl/synchronization/notification.h"
 #include "absl/time/time.h"
 #include "client/base/location.h"
+#include "client/base/scoped_virtual_steady_clock.h"
 #include "client/base/testing/scoped_log_capture.h"
 #include "platform/win32/windows.h"
 
@@ -97,6 +98,7 @@ TEST_P(MessageLoopTest, RunsImmediateTasksThenDelayedOnesByDueTime) {
 
 TEST_P(MessageLoopTest, QuitFinishesImmediateTasksAndKeepsDelayedOnes) {
   ScopedLogCapture log;
+  ScopedVirtualSteadyClock clock;
   loop_->PostDelayedTask(absl::Milliseconds(50), PELKO_HERE,
                          events_.Adder("delayed"));
   loop_->PostTask(PELKO_HERE, [&] {
@@ -110,9 +112,9 @@ TEST_P(MessageLoopTest, QuitFinishesImmediateTasksAndKeepsDelayedOnes) {
   loop_->Run();
   EXPECT_THAT(log.FunctionLines(), ElementsAre(kQuitError));
 
-  loop_->PostDelayedTask(absl::Milliseconds(100), PELKO_HERE,
-                         [&] { loop_->Quit(); });
+  clock.Advance(absl::Milliseconds(50));
   loop_->ResetQuit();
+  loop_->PostTask(PELKO_HERE, [&] { loop_->Quit(); });
   loop_->Run();
   EXPECT_THAT(events_.Get(),
               ElementsAre("same batch", "posted after quit", "delayed"));
@@ -230,9 +232,12 @@ TEST_P(MessageLoopTest, ModesOneAndThreeActAsZeroAndTwo) {
     Event event;
     event.Set();
     int fired = 0;
-    loop->WatchHandle(event.handle(), c.mode, [&] { ++fired; });
-    loop->PostDelayedTask(absl::Milliseconds(20), PELKO_HERE,
-                          [&] { loop->Quit(); });
+    loop->WatchHandle(event.handle(), c.mode, [&] {
+      if (++fired > 1) return;
+      // A persistent watch fires again meanwhile, the event being left set.
+      loop->PostDelayedTask(absl::Milliseconds(20), PELKO_HERE,
+                            [&] { loop->Quit(); });
+    });
     loop->Run();
     if (c.one_shot) {
       EXPECT_EQ(fired, 1) << "mode " << c.mode;
@@ -244,20 +249,21 @@ TEST_P(MessageLoopTest, ModesOneAndThreeActAsZeroAndTwo) {
 
 TEST_P(MessageLoopTest, UnwatchMovesTheLastWatchIntoThePlace) {
   Event two, three, four;
-  std::vector<std::int64_t> ids;
-  for (Event* event : {&two, &three, &four}) {
-    const std::string id = std::to_string(ids.size() + 2);
-    ids.push_back(loop_->WatchHandle(event->handle(),
-                                     MessageLoop::kWatchOneShot,
-                                     events_.Adder(id)));
-  }
-  EXPECT_THAT(ids, ElementsAre(2, 3, 4));
-  loop_->UnwatchHandle(2);   // [wake, 4, 3]
-  loop_->UnwatchHandle(99);  // unknown: nothing
+  const std::int64_t id_two = loop_->WatchHandle(
+      two.handle(), MessageLoop::kWatchOneShot, events_.Adder("2"));
+  const std::int64_t id_three =
+      loop_->WatchHandle(three.handle(), MessageLoop::kWatchOneShot, [&] {
+        events_.Add("3");
+        loop_->Quit();
+      });
+  const std::int64_t id_four = loop_->WatchHandle(
+      four.handle(), MessageLoop::kWatchOneShot, events_.Adder("4"));
+  EXPECT_THAT((std::vector<std::int64_t>{id_two, id_three, id_four}),
+              ElementsAre(2, 3, 4));
+  loop_->UnwatchHandle(id_two);  // [wake, 4, 3]
+  loop_->UnwatchHandle(99);      // unknown: nothing
   three.Set();
   four.Set();
-  loop_->PostDelayedTask(absl::Milliseconds(30), PELKO_HERE,
-                         [&] { loop_->Quit(); });
   loop_->Run();
   // The lowest signalled index fires first, one per iteration.
   EXPECT_THAT(events_.Get(), ElementsAre("4", "3"));
