@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include <protobuf/io/coded_stream.h>
+#include <protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/string_view.h"
@@ -34,6 +37,19 @@ std::unique_ptr<Message> NewMessage(const std::string& name) {
   if (type == nullptr) return nullptr;
   const Message* prototype = MessageFactory::generated_factory()->GetPrototype(type);
   return std::unique_ptr<Message>(prototype->New());
+}
+
+// The partial serialisation of `message`; with `deterministic`, map entries
+// are written sorted by key.
+std::string Serialize(const Message& message, bool deterministic) {
+  std::string bytes;
+  {
+    protobuf::io::StringOutputStream stream(&bytes);
+    protobuf::io::CodedOutputStream output(&stream);
+    output.SetSerializationDeterministic(deterministic);
+    message.SerializePartialToCodedStream(&output);
+  }
+  return bytes;
 }
 
 // Parses `bytes` into `message` and checks the outcome the case names.
@@ -86,7 +102,8 @@ void RunMessageCase(const Json::Value& wire_case,
   }
 
   if (wire_case.isMember("out")) {
-    const std::string written = EncodeHex(message->SerializePartialAsString());
+    const std::string written = EncodeHex(
+        Serialize(*message, wire_case.get("deterministic", false).asBool()));
     const auto expected = DecodeHex(wire_case["out"].asString());
     if (!expected.has_value()) {
       mismatches->push_back("bad hex in \"out\"");
@@ -150,8 +167,13 @@ void RunOptionCase(const Json::Value& wire_case,
     return;
   }
   const std::string option_name = wire_case["option"].asString();
+  // A custom option is an extension; a built-in one ("deprecated") is a
+  // field of the options message itself.
   const FieldDescriptor* option =
       DescriptorPool::generated_pool()->FindExtensionByName(option_name);
+  if (option == nullptr) {
+    option = options->GetDescriptor()->FindFieldByName(option_name);
+  }
   if (option == nullptr || option->containing_type() != options->GetDescriptor()) {
     mismatches->push_back("no option " + option_name + " of " +
                           options->GetDescriptor()->full_name());
