@@ -11,7 +11,9 @@
 #include "platform/win32/memoryapi.h"
 #include "platform/win32/processthreadsapi.h"
 #include "platform/win32/profileapi.h"
+#include "platform/win32/stringapiset.h"
 #include "platform/win32/sysinfoapi.h"
+#include "platform/win32/winbase.h"
 #include "platform/win32/windef.h"
 #include "platform/win32/winerror.h"
 
