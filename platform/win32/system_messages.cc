@@ -42,6 +42,8 @@ std::string_view SystemMessageText(DWORD code) {
              "another process.\r\n";
     case ERROR_HANDLE_DISK_FULL:
       return "The disk is full.\r\n";
+    case ERROR_NOT_SUPPORTED:
+      return "The request is not supported.\r\n";
     case ERROR_FILE_EXISTS:
       return "The file exists.\r\n";
     case ERROR_INVALID_PARAMETER:
@@ -75,6 +77,10 @@ std::string_view SystemMessageText(DWORD code) {
     case ERROR_NO_UNICODE_TRANSLATION:
       return "No mapping for the Unicode character exists in the target "
              "multi-byte code page.\r\n";
+    case ERROR_INVALID_WINDOW_HANDLE:
+      return "Invalid window handle.\r\n";
+    case ERROR_INVALID_THREAD_ID:
+      return "Invalid thread identifier.\r\n";
     case ERROR_RESOURCE_LANG_NOT_FOUND:
       return "The specified resource language ID cannot be found in the image "
              "file.\r\n";
