@@ -28,6 +28,8 @@ std::string_view SystemMessageText(DWORD code) {
     case ERROR_OUTOFMEMORY:
       return "Not enough memory resources are available to complete this "
              "operation.\r\n";
+    case ERROR_NOT_SAME_DEVICE:
+      return "The system cannot move the file to a different disk drive.\r\n";
     case ERROR_NO_MORE_FILES:
       return "There are no more files.\r\n";
     case ERROR_WRITE_PROTECT:
@@ -37,6 +39,8 @@ std::string_view SystemMessageText(DWORD code) {
     case ERROR_BAD_LENGTH:
       return "The program issued a command but the command length is "
              "incorrect.\r\n";
+    case ERROR_WRITE_FAULT:
+      return "The system cannot write to the specified device.\r\n";
     case ERROR_SHARING_VIOLATION:
       return "The process cannot access the file because it is being used by "
              "another process.\r\n";
@@ -57,14 +61,21 @@ std::string_view SystemMessageText(DWORD code) {
     case ERROR_INVALID_NAME:
       return "The filename, directory name, or volume label syntax is "
              "incorrect.\r\n";
+    case ERROR_NEGATIVE_SEEK:
+      return "An attempt was made to move the file pointer before the "
+             "beginning of the file.\r\n";
     case ERROR_DIR_NOT_ROOT:
       return "The directory is not a subdirectory of the root directory.\r\n";
+    case ERROR_DIR_NOT_EMPTY:
+      return "The directory is not empty.\r\n";
     case ERROR_ALREADY_EXISTS:
       return "Cannot create a file when that file already exists.\r\n";
     case ERROR_FILENAME_EXCED_RANGE:
       return "The filename or extension is too long.\r\n";
     case ERROR_MORE_DATA:
       return "More data is available.\r\n";
+    case ERROR_DIRECTORY:
+      return "The directory name is invalid.\r\n";
     case ERROR_MR_MID_NOT_FOUND:
       return "The system cannot find message text for message number 0x%1 in "
              "the message file for %2.\r\n";

@@ -1,10 +1,12 @@
 #ifndef PELKO_PLATFORM_WIN32_WINBASE_H_
 #define PELKO_PLATFORM_WIN32_WINBASE_H_
 
-// The system's message texts.
+// The system's message texts, and the file functions that move, copy and
+// link files (paths and rules as in fileapi.h).
 
 #include <cstdarg>
 
+#include "platform/win32/synchapi.h"
 #include "platform/win32/windef.h"
 
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
@@ -32,5 +34,28 @@ DWORD FormatMessageW(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId,
 DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId,
                      DWORD dwLanguageId, LPSTR lpBuffer, DWORD nSize,
                      va_list* Arguments);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Renames a file or directory. An existing target is replaced only with
+// MOVEFILE_REPLACE_EXISTING (else ERROR_ALREADY_EXISTS), and not when it is
+// read-only (ERROR_ACCESS_DENIED). A handle open on the source or target
+// without delete sharing fails it with ERROR_SHARING_VIOLATION. Another
+// volume needs MOVEFILE_COPY_ALLOWED, which this layer does not serve:
+// ERROR_NOT_SAME_DEVICE. MOVEFILE_WRITE_THROUGH flushes the directory.
+BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                 DWORD dwFlags);
+
+// Copies a file's bytes, attributes and last write time. An existing target
+// fails with ERROR_FILE_EXISTS when `bFailIfExists`, and with
+// ERROR_ACCESS_DENIED when it is read-only or a directory.
+BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+               BOOL bFailIfExists);
+
+// A second name for a file; ERROR_ALREADY_EXISTS when the name is taken.
+BOOL CreateHardLinkW(LPCWSTR lpFileName, LPCWSTR lpExistingFileName,
+                     LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
 #endif  // PELKO_PLATFORM_WIN32_WINBASE_H_
