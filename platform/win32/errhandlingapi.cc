@@ -52,6 +52,10 @@ DWORD Win32ErrorFromErrno(int error) {
       return ERROR_CALL_NOT_IMPLEMENTED;
     case EILSEQ:
       return ERROR_NO_UNICODE_TRANSLATION;
+    case EFBIG:
+      return ERROR_FILE_TOO_LARGE;
+    case EIO:
+      return ERROR_IO_DEVICE;
     default:
       return ERROR_INVALID_PARAMETER;
   }

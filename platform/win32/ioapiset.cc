@@ -28,6 +28,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode,
   if (fstat(file->descriptor(), &status) != 0) {
     return Fail(pelko::win32::HandleError(errno), FALSE);
   }
+  // Only files of a file system can be sparse; a device cannot.
+  if (!S_ISREG(status.st_mode)) return Fail(ERROR_INVALID_FUNCTION, FALSE);
   pelko::win32::StoreAttributes(
       status,
       pelko::win32::StoredAttributes(status) | FILE_ATTRIBUTE_SPARSE_FILE);

@@ -72,6 +72,8 @@ std::string_view SystemMessageText(DWORD code) {
       return "Cannot create a file when that file already exists.\r\n";
     case ERROR_FILENAME_EXCED_RANGE:
       return "The filename or extension is too long.\r\n";
+    case ERROR_FILE_TOO_LARGE:
+      return "The file size exceeds the limit allowed and cannot be saved.\r\n";
     case ERROR_MORE_DATA:
       return "More data is available.\r\n";
     case ERROR_DIRECTORY:
@@ -88,6 +90,9 @@ std::string_view SystemMessageText(DWORD code) {
     case ERROR_NO_UNICODE_TRANSLATION:
       return "No mapping for the Unicode character exists in the target "
              "multi-byte code page.\r\n";
+    case ERROR_IO_DEVICE:
+      return "The request could not be performed because of an I/O device "
+             "error.\r\n";
     case ERROR_INVALID_WINDOW_HANDLE:
       return "Invalid window handle.\r\n";
     case ERROR_INVALID_THREAD_ID:
