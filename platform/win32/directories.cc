@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -27,37 +28,45 @@ using pelko::win32::Fail;
 using pelko::win32::HostPathOf;
 using pelko::win32::PathError;
 
+struct FoundEntry {
+  std::string name;
+  struct stat status;
+};
+
+void FillFindData(const FoundEntry& entry, LPWIN32_FIND_DATAW data) {
+  const struct stat& status = entry.status;
+  data->dwFileAttributes = pelko::win32::AttributesOf(status);
+  data->ftCreationTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
+  data->ftLastAccessTime = pelko::win32::FileTimeFromTimespec(status.st_atim);
+  data->ftLastWriteTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(size);
+  data->dwReserved0 = data->dwReserved1 = 0;
+  const std::u16string wide = pelko::win32::WideFromUtf8(entry.name);
+  const std::size_t length = std::min<std::size_t>(wide.size(), MAX_PATH - 1);
+  wide.copy(data->cFileName, length);
+  data->cFileName[length] = u'\0';
+  data->cAlternateFileName[0] = u'\0';
+}
+
 // A search: the matching entries, read when it started.
 class FindObject : public pelko::win32::KernelObject {
  public:
-  explicit FindObject(std::vector<WIN32_FIND_DATAW> entries)
+  explicit FindObject(std::vector<FoundEntry> entries)
       : entries_(std::move(entries)) {}
 
   // Writes the next entry; false after the last.
   bool Next(LPWIN32_FIND_DATAW out) {
     if (next_ == entries_.size()) return false;
-    *out = entries_[next_++];
+    FillFindData(entries_[next_++], out);
     return true;
   }
 
  private:
-  const std::vector<WIN32_FIND_DATAW> entries_;
+  const std::vector<FoundEntry> entries_;
   std::size_t next_ = 0;
 };
-
-WIN32_FIND_DATAW FindDataOf(const std::string& name, const struct stat& status) {
-  WIN32_FIND_DATAW data{};
-  data.dwFileAttributes = pelko::win32::AttributesOf(status);
-  data.ftCreationTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
-  data.ftLastAccessTime = pelko::win32::FileTimeFromTimespec(status.st_atim);
-  data.ftLastWriteTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-  data.nFileSizeLow = static_cast<DWORD>(size);
-  const std::u16string wide = pelko::win32::WideFromUtf8(name);
-  wide.copy(data.cFileName, std::min<std::size_t>(wide.size(), MAX_PATH - 1));
-  return data;
-}
 
 // `host` split at its last slash into directory and name pattern.
 std::pair<std::string, std::string> SplitPattern(const std::string& host) {
@@ -81,7 +90,8 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
                                                     : PathError(errno, *host),
                 INVALID_HANDLE_VALUE);
   }
-  std::vector<WIN32_FIND_DATAW> entries;
+  std::vector<FoundEntry> entries;
+  entries.reserve(64);
   const bool match_all = pattern == "*" || pattern == "*.*";
   while (const dirent* entry = readdir(stream.get())) {
     if (!match_all && fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
@@ -91,7 +101,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
                 AT_SYMLINK_NOFOLLOW) != 0) {
       continue;  // gone since it was listed
     }
-    entries.push_back(FindDataOf(entry->d_name, status));
+    entries.push_back({entry->d_name, status});
   }
   auto search = std::make_shared<FindObject>(std::move(entries));
   if (!search->Next(lpFindFileData)) {

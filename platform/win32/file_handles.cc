@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fail.h"
@@ -87,17 +88,37 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
   const std::optional<std::string> host = HostPathOf(lpFileName);
   if (!host) return INVALID_HANDLE_VALUE;
   const DataAccess access = DataAccessOf(dwDesiredAccess);
+  const bool attribute_write = (dwDesiredAccess & FILE_WRITE_ATTRIBUTES) != 0;
 
+  // Opening a file or directory that exists without data access (to read
+  // its information) checks nothing: one lookup of the path.
+  if (access == 0 && dwCreationDisposition == OPEN_EXISTING &&
+      (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) {
+    const int descriptor = open(host->c_str(), O_PATH | O_CLOEXEC);
+    if (descriptor < 0) {
+      return Fail(PathError(errno, *host), INVALID_HANDLE_VALUE);
+    }
+    SetLastError(ERROR_SUCCESS);
+    return pelko::win32::InsertKernelObject(std::make_shared<FileObject>(
+        descriptor, access, attribute_write, ShareLease()));
+  }
+
+  // An existing file is looked at through a descriptor without access
+  // first: one lookup of the path serves the checks and the open.
   struct stat status;
-  const bool exists = stat(host->c_str(), &status) == 0;
+  int probe = open(host->c_str(), O_PATH | O_CLOEXEC);
+  const bool exists = probe >= 0 && fstat(probe, &status) == 0;
   if (!exists && errno != ENOENT) {
-    return Fail(PathError(errno, *host), INVALID_HANDLE_VALUE);
+    const int error = errno;
+    if (probe >= 0) close(probe);
+    return Fail(PathError(error, *host), INVALID_HANDLE_VALUE);
   }
   const bool creates = dwCreationDisposition == CREATE_NEW ||
                        dwCreationDisposition == CREATE_ALWAYS ||
                        dwCreationDisposition == OPEN_ALWAYS;
   if (exists) {
     if (dwCreationDisposition == CREATE_NEW) {
+      close(probe);
       return Fail(ERROR_FILE_EXISTS, INVALID_HANDLE_VALUE);
     }
     const bool truncates = dwCreationDisposition == CREATE_ALWAYS ||
@@ -108,6 +129,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
             : ((access & FILE_SHARE_WRITE) || truncates) &&
                   (pelko::win32::StoredAttributes(status) &
                    FILE_ATTRIBUTE_READONLY)) {
+      close(probe);
       return Fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     }
   } else if (!creates) {
@@ -115,16 +137,21 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
   }
 
   bool created = false;
-  const int descriptor = OpenHost(*host, access,
-                                  exists ? &status : nullptr, &created);
-  if (descriptor < 0) {
-    // Created by someone else since the look: as Windows would have seen it.
-    const DWORD error = errno == EEXIST ? ERROR_FILE_EXISTS
-                                        : PathError(errno, *host);
-    return Fail(error, INVALID_HANDLE_VALUE);
+  int descriptor = -1;
+  struct stat opened = status;
+  if (exists && (S_ISDIR(status.st_mode) || OpenFlagsOf(access) == O_PATH)) {
+    descriptor = std::exchange(probe, -1);  // no data access: the probe serves
+  } else {
+    descriptor = OpenHost(*host, access, exists ? &status : nullptr, &created);
+    const int error = errno;
+    if (probe >= 0) close(probe);
+    if (descriptor < 0) {
+      // Created by someone else since the look: as Windows would see it.
+      return Fail(error == EEXIST ? ERROR_FILE_EXISTS : PathError(error, *host),
+                  INVALID_HANDLE_VALUE);
+    }
+    fstat(descriptor, &opened);
   }
-  struct stat opened;
-  fstat(descriptor, &opened);
   ShareLease lease;
   if (!pelko::win32::AcquireShare(FileKey::Of(opened), access, dwShareMode,
                                   &lease)) {
@@ -142,9 +169,8 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
     pelko::win32::StoreAttributes(opened, dwFlagsAndAttributes);
   }
   const HANDLE handle = pelko::win32::InsertKernelObject(
-      std::make_shared<FileObject>(
-          descriptor, access, (dwDesiredAccess & FILE_WRITE_ATTRIBUTES) != 0,
-          std::move(lease)));
+      std::make_shared<FileObject>(descriptor, access, attribute_write,
+                                   std::move(lease)));
   SetLastError(exists && creates ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }
