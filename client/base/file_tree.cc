@@ -12,12 +12,50 @@
 #include "client/base/win_util.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
+#include "platform/win32/winbase.h"
 
 namespace pelko::filesystem {
 namespace {
 
 bool IsDotOrDotDot(std::u16string_view name) {
   return name == u"." || name == u"..";
+}
+
+haldo::ds::Status LastErrorStatus() {
+  return ConvertWin32ErrorToStatus(GetLastError());
+}
+
+// Makes `to` a link to where the link `from` leads.
+haldo::ds::Status CopyLink(const FileMetadata& from, const std::string& to) {
+  std::u16string wide_from;
+  std::u16string wide_to;
+  if (!WidenPath(from.path, &wide_from) || !WidenPath(to, &wide_to)) {
+    return haldo::ds::INVALID_ARGUMENT;
+  }
+  const HANDLE target = CreateFileW(
+      wide_from.c_str(), 0,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return LastErrorStatus();
+  std::u16string final_path(MAX_PATH, u'\0');
+  DWORD length = GetFinalPathNameByHandleW(target, final_path.data(),
+                                           final_path.size(), 0);
+  if (length >= final_path.size()) {
+    final_path.resize(length);
+    length = GetFinalPathNameByHandleW(target, final_path.data(),
+                                       final_path.size(), 0);
+  }
+  const haldo::ds::Status status =
+      length == 0 ? LastErrorStatus() : haldo::ds::SUCCESS;
+  CloseHandle(target);
+  if (status != haldo::ds::SUCCESS) return status;
+  final_path.resize(length);
+  const DWORD flags = from.type == FileType::DIRECTORY
+                          ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                          : 0;
+  return CreateSymbolicLinkW(wide_to.c_str(), final_path.c_str(), flags)
+             ? haldo::ds::SUCCESS
+             : LastErrorStatus();
 }
 
 }  // namespace
@@ -36,7 +74,7 @@ haldo::ds::Status ListDir(const std::string& path,
   WIN32_FIND_DATAW entry;
   const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) {
-    const haldo::ds::Status failure = ConvertWin32ErrorToStatus(GetLastError());
+    const haldo::ds::Status failure = LastErrorStatus();
     PELKO_LOG(ERROR) << "Failed to ReadDir '" << path
                      << "': " << StatusText(failure);
     return failure;
@@ -149,15 +187,15 @@ haldo::ds::Status CopyDir(const std::string& from, const std::string& to) {
     }
     for (const FileMetadata& entry : entries) {
       const std::string entry_target = JoinPath(target, Basename(entry.path));
-      if (IsLink(entry.path)) {
-        continue;  // not followed: what a link leads to is not this tree's
-      }
-      if (entry.type == FileType::DIRECTORY) {
+      // A link is copied as a link: what it leads to is not this tree's.
+      const bool link = IsLink(entry.path);
+      if (!link && entry.type == FileType::DIRECTORY) {
         pending.emplace_back(entry.path, entry_target);
         continue;
       }
-      if (entry.type != FileType::REGULAR_FILE) continue;
-      status = CopySingleFile(entry.path, entry_target);
+      if (!link && entry.type != FileType::REGULAR_FILE) continue;
+      status = link ? CopyLink(entry, entry_target)
+                    : CopySingleFile(entry.path, entry_target);
       if (status != haldo::ds::SUCCESS) {
         PELKO_LOG(ERROR) << "Failed to copy file '" << entry.path << "' to '"
                          << entry_target << "': " << StatusText(status);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,13 +169,22 @@ TEST_F(FileTreeTest, CopyDirRefusesATargetInsideItsSource) {
   EXPECT_FALSE(HostExists("a\\b\\copy"));
 }
 
-TEST_F(FileTreeTest, CopyDirDoesNotFollowLinks) {
+TEST_F(FileTreeTest, CopyDirCopiesLinksAsLinks) {
   MakeTree();
   ASSERT_EQ(symlink(drive_.Host("a").c_str(), drive_.Host("a\\b\\loop").c_str()),
             0);
+  ASSERT_EQ(symlink("../x.txt", drive_.Host("a\\b\\file_link").c_str()), 0);
   ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
   EXPECT_EQ(ReadHostFile("copy\\b\\y.txt"), "y");
-  EXPECT_FALSE(HostExists("copy\\b\\loop\\x.txt"));
+  // The links lead where the originals did.
+  struct stat status;
+  ASSERT_EQ(lstat(drive_.Host("copy\\b\\loop").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(std::filesystem::canonical(drive_.Host("copy\\b\\loop")),
+            std::filesystem::canonical(drive_.Host("a")));
+  ASSERT_EQ(lstat(drive_.Host("copy\\b\\file_link").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadHostFile("copy\\b\\file_link"), "x");
 }
 
 TEST_F(FileTreeTest, CopyDirReportsAMissingSource) {

@@ -300,6 +300,14 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName);
 // without delete sharing.
 BOOL DeleteFileW(LPCWSTR lpFileName);
 
+// The path of the file open on `hFile`, links resolved, as
+// "\\?\C:\dir\name" (only the default flags, 0, are served). Returns its
+// length; when it and its NUL do not fit in `cchFilePath` characters,
+// writes nothing and returns the size needed. ERROR_PATH_NOT_FOUND when no
+// drive holds the file.
+DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath,
+                                DWORD cchFilePath, DWORD dwFlags);
+
 // The temporary directory (TMPDIR, else /tmp) as a Windows path with a
 // final backslash. Returns its length; when it and its NUL do not fit in
 // `nBufferLength` characters, writes nothing and returns the size needed.

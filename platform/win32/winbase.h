@@ -58,4 +58,13 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
 BOOL CreateHardLinkW(LPCWSTR lpFileName, LPCWSTR lpExistingFileName,
                      LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 
+using BOOLEAN = BYTE;
+constexpr DWORD SYMBOLIC_LINK_FLAG_DIRECTORY = 0x1;
+
+// A link named `lpSymlinkFileName` to `lpTargetFileName`, an absolute
+// Windows path or one relative to the link's directory.
+// ERROR_ALREADY_EXISTS when the name is taken.
+BOOLEAN CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR lpTargetFileName,
+                            DWORD dwFlags);
+
 #endif  // PELKO_PLATFORM_WIN32_WINBASE_H_
