@@ -57,19 +57,17 @@ int OpenFlagsOf(DataAccess access) {
   return O_PATH;
 }
 
-// Opens the existing file or directory at `host` (`existing` is its
-// status), or, with none, creates a file exclusively. Sets `created`.
-int OpenHost(const std::string& host, DataAccess access,
-             const struct stat* existing, bool* created) {
+// Opens the file at `host` with the handle's access when it `exists`, else
+// creates it exclusively. Sets `created`.
+int OpenHost(const std::string& host, DataAccess access, bool exists,
+             bool* created) {
   *created = false;
-  if (existing != nullptr) {
-    const int flags = S_ISDIR(existing->st_mode) ? O_PATH : OpenFlagsOf(access);
-    return open(host.c_str(), flags | O_CLOEXEC);
-  }
-  const int flags = (OpenFlagsOf(access) == O_PATH ? O_RDONLY
-                                                   : OpenFlagsOf(access)) |
-                    O_CREAT | O_EXCL | O_CLOEXEC;
-  const int descriptor = open(host.c_str(), flags, 0666);
+  const int flags = OpenFlagsOf(access);
+  if (exists) return open(host.c_str(), flags | O_CLOEXEC);
+  const int descriptor =
+      open(host.c_str(), (flags == O_PATH ? O_RDONLY : flags) | O_CREAT |
+                             O_EXCL | O_CLOEXEC,
+           0666);
   *created = descriptor >= 0;
   return descriptor;
 }
@@ -142,7 +140,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
   if (exists && (S_ISDIR(status.st_mode) || OpenFlagsOf(access) == O_PATH)) {
     descriptor = std::exchange(probe, -1);  // no data access: the probe serves
   } else {
-    descriptor = OpenHost(*host, access, exists ? &status : nullptr, &created);
+    descriptor = OpenHost(*host, access, exists, &created);
     const int error = errno;
     if (probe >= 0) close(probe);
     if (descriptor < 0) {

@@ -35,9 +35,16 @@ struct timespec TimespecFromFileTime(const FILETIME& time) {
   const auto ticks = static_cast<std::int64_t>(
       (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
       time.dwLowDateTime);
+  // Floor division: a time before 1601 still has 0 <= tv_nsec < 1 s.
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  std::int64_t rest = ticks % kTicksPerSecond;
+  if (rest < 0) {
+    rest += kTicksPerSecond;
+    --seconds;
+  }
   struct timespec result {};
-  result.tv_sec = ticks / kTicksPerSecond - kUnixEpochSeconds;
-  result.tv_nsec = (ticks % kTicksPerSecond) * 100;
+  result.tv_sec = seconds - kUnixEpochSeconds;
+  result.tv_nsec = rest * 100;
   return result;
 }
 

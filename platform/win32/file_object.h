@@ -2,6 +2,7 @@
 #define PELKO_PLATFORM_WIN32_FILE_OBJECT_H_
 
 #include <memory>
+#include <utility>
 
 #include "platform/win32/file_records.h"
 #include "platform/win32/kernel_objects.h"
