@@ -37,6 +37,25 @@ DWORD Win32ErrorFromErrno(int error) {
       return ERROR_INVALID_HANDLE;
     case ENOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
+    case EMFILE:
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case EEXIST:
+      return ERROR_ALREADY_EXISTS;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSYS:
+      return ERROR_CALL_NOT_IMPLEMENTED;
+    case EILSEQ:
+      return ERROR_NO_UNICODE_TRANSLATION;
+    case EFBIG:
+      return ERROR_FILE_TOO_LARGE;
+    case EIO:
+      return ERROR_IO_DEVICE;
     default:
       return ERROR_INVALID_PARAMETER;
   }

@@ -23,6 +23,9 @@
 // with bad arguments or too small a buffer fails as it would anyway.
 
 #include "platform/win32/handleapi.h"
+#include "platform/win32/minwinbase.h"
+#include "platform/win32/profileapi.h"
+#include "platform/win32/synchapi.h"
 #include "platform/win32/windef.h"
 
 using LPDWORD = DWORD*;
@@ -142,5 +145,172 @@ BOOL GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName,
                          PULARGE_INTEGER lpFreeBytesAvailableToCaller,
                          PULARGE_INTEGER lpTotalNumberOfBytes,
                          PULARGE_INTEGER lpTotalNumberOfFreeBytes);
+
+// Files and directories.
+//
+// Paths are Windows paths (drive_mapping.h), relative ones against the
+// current directory. Handles live in the kernel-object table and are closed
+// with CloseHandle. What Linux lacks is kept for this process
+// (file_records.h): share modes between this process's handles, and one
+// attribute record per file holding read-only (enforced also for root),
+// hidden and sparse, which every query reports.
+
+using LPOVERLAPPED = void*;
+
+using PLARGE_INTEGER = LARGE_INTEGER*;
+
+// Access rights.
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD GENERIC_ALL = 0x10000000;
+constexpr DWORD FILE_READ_DATA = 0x0001;
+constexpr DWORD FILE_WRITE_DATA = 0x0002;
+constexpr DWORD FILE_APPEND_DATA = 0x0004;
+constexpr DWORD FILE_READ_ATTRIBUTES = 0x0080;
+constexpr DWORD FILE_WRITE_ATTRIBUTES = 0x0100;
+constexpr DWORD DELETE = 0x00010000;
+
+// Share modes.
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD FILE_SHARE_DELETE = 0x4;
+
+// Creation dispositions.
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+// Attributes and flags.
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_ATTRIBUTE_SPARSE_FILE = 0x00000200;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x00000400;
+constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// File pointer origins.
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+
+// Opens or creates a file or, with FILE_FLAG_BACKUP_SEMANTICS, a directory.
+// CREATE_NEW is atomic. Opening an existing file with CREATE_ALWAYS or
+// OPEN_ALWAYS succeeds with the last error ERROR_ALREADY_EXISTS. Fails with
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND (a directory on the way is
+// missing), ERROR_FILE_EXISTS (CREATE_NEW), ERROR_ACCESS_DENIED (write
+// access to a read-only file, a directory without the flag),
+// ERROR_SHARING_VIOLATION. Opens without read, write or delete access skip
+// the share checks, as on Windows. `lpSecurityAttributes` and
+// `hTemplateFile` are ignored.
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
+                   DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                   DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                   HANDLE hTemplateFile);
+
+// Reads up to `nNumberOfBytesToRead` bytes at the file pointer; fewer only
+// at the end of the file. No overlapped I/O: `lpOverlapped` must be null.
+BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+              LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+
+// Writes at the file pointer; ERROR_DISK_FULL when the disk is.
+BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+               LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+
+// Moves the file pointer; ERROR_NEGATIVE_SEEK before the start.
+BOOL SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                      PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod);
+
+// Cuts or extends the file to the file pointer.
+BOOL SetEndOfFile(HANDLE hFile);
+
+BOOL FlushFileBuffers(HANDLE hFile);
+
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+
+// The file's attributes, times (100 ns), volume serial number, size, link
+// count and index (its inode).
+BOOL GetFileInformationByHandle(HANDLE hFile,
+                                LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
+
+// Sets the times that are not null; needs write or write-attributes access.
+BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime,
+                 const FILETIME* lpLastAccessTime,
+                 const FILETIME* lpLastWriteTime);
+
+// The attributes of a file, or of a link itself (with
+// FILE_ATTRIBUTE_REPARSE_POINT); INVALID_FILE_ATTRIBUTES on failure.
+DWORD GetFileAttributesW(LPCWSTR lpFileName);
+
+// Sets read-only, hidden and the other kept attributes.
+BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
+
+struct WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  WCHAR cFileName[MAX_PATH];
+  WCHAR cAlternateFileName[14];
+};
+using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
+
+// Starts a search of the directory entries (with "." and "..") whose names
+// match the last component of `lpFileName`, in which "*" and "?" are
+// wildcards. ERROR_FILE_NOT_FOUND when nothing matches.
+HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
+// The next entry; ERROR_NO_MORE_FILES after the last.
+BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
+BOOL FindClose(HANDLE hFindFile);
+
+// ERROR_ALREADY_EXISTS when the name is taken, ERROR_PATH_NOT_FOUND when
+// the parent is missing.
+BOOL CreateDirectoryW(LPCWSTR lpPathName,
+                      LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+
+// Removes an empty directory, or a link to one; ERROR_DIR_NOT_EMPTY,
+// ERROR_DIRECTORY for a file, ERROR_ACCESS_DENIED when read-only,
+// ERROR_SHARING_VIOLATION when a handle is open on it without delete
+// sharing.
+BOOL RemoveDirectoryW(LPCWSTR lpPathName);
+
+// Removes a file or a link; ERROR_ACCESS_DENIED for a directory or a
+// read-only file, ERROR_SHARING_VIOLATION when a handle is open on it
+// without delete sharing.
+BOOL DeleteFileW(LPCWSTR lpFileName);
+
+// The path of the file open on `hFile`, links resolved, as
+// "\\?\C:\dir\name" (only the default flags, 0, are served). Returns its
+// length; when it and its NUL do not fit in `cchFilePath` characters,
+// writes nothing and returns the size needed. ERROR_PATH_NOT_FOUND when no
+// drive holds the file.
+DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath,
+                                DWORD cchFilePath, DWORD dwFlags);
+
+// The temporary directory (TMPDIR, else /tmp) as a Windows path with a
+// final backslash. Returns its length; when it and its NUL do not fit in
+// `nBufferLength` characters, writes nothing and returns the size needed.
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 
 #endif  // PELKO_PLATFORM_WIN32_FILEAPI_H_

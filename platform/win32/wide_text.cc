@@ -4,6 +4,8 @@ namespace pelko::win32 {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// What the decoders return for ill-formed input; no code point has it.
+constexpr char32_t kIllFormed = 0xFFFFFFFF;
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -36,7 +38,7 @@ void AppendUtf16(char32_t code_point, std::u16string& out) {
   out += static_cast<char16_t>(0xDC00 | (code_point & 0x3FF));
 }
 
-// Decodes the sequence at `text[i]`, advancing `i`; kReplacement (and one
+// Decodes the sequence at `text[i]`, advancing `i`; kIllFormed (and one
 // byte) for a malformed, overlong or surrogate sequence.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
@@ -51,20 +53,35 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   } else if ((lead & 0xF8) == 0xF0) {
     length = 3, code_point = lead & 0x07, minimum = 0x10000;
   } else {
-    return kReplacement;
+    return kIllFormed;
   }
-  if (text.size() - i < length) return kReplacement;
+  if (text.size() - i < length) return kIllFormed;
   for (std::size_t k = 0; k < length; ++k) {
     const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return kReplacement;
+    if ((next & 0xC0) != 0x80) return kIllFormed;
     code_point = (code_point << 6) | (next & 0x3F);
   }
   if (code_point < minimum || code_point > 0x10FFFF ||
       IsHighSurrogate(code_point) || IsLowSurrogate(code_point)) {
-    return kReplacement;
+    return kIllFormed;
   }
   i += length;
   return code_point;
+}
+
+// Decodes the unit or surrogate pair at `text[i]`, advancing `i`; kIllFormed
+// for an unpaired surrogate.
+char32_t DecodeUtf16(std::u16string_view text, std::size_t& i) {
+  const char32_t unit = text[i++];
+  if (IsHighSurrogate(unit) && i < text.size() && IsLowSurrogate(text[i])) {
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00);
+  }
+  if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) return kIllFormed;
+  return unit;
+}
+
+char32_t OrReplacement(char32_t code_point) {
+  return code_point == kIllFormed ? kReplacement : code_point;
 }
 
 }  // namespace
@@ -72,16 +89,8 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 std::string Utf8FromWide(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t unit = text[i];
-    if (IsHighSurrogate(unit) && i + 1 < text.size() &&
-        IsLowSurrogate(text[i + 1])) {
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      unit = kReplacement;
-    }
-    AppendUtf8(unit, out);
-  }
+  for (std::size_t i = 0; i < text.size();)
+    AppendUtf8(OrReplacement(DecodeUtf16(text, i)), out);
   return out;
 }
 
@@ -89,7 +98,29 @@ std::u16string WideFromUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();)
-    AppendUtf16(DecodeUtf8(text, i), out);
+    AppendUtf16(OrReplacement(DecodeUtf8(text, i)), out);
+  return out;
+}
+
+std::optional<std::string> ExactUtf8FromWide(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t code_point = DecodeUtf16(text, i);
+    if (code_point == kIllFormed) return std::nullopt;
+    AppendUtf8(code_point, out);
+  }
+  return out;
+}
+
+std::optional<std::u16string> ExactWideFromUtf8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t code_point = DecodeUtf8(text, i);
+    if (code_point == kIllFormed) return std::nullopt;
+    AppendUtf16(code_point, out);
+  }
   return out;
 }
 

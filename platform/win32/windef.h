@@ -21,10 +21,17 @@ using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using SIZE_T = std::size_t;
 using WCHAR = char16_t;
+using CHAR = char;
 using HANDLE = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
+using LPBOOL = BOOL*;
+using LPSTR = CHAR*;
+using LPCSTR = const CHAR*;
+using LPCCH = const CHAR*;
+using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
+using LPCWCH = const WCHAR*;
 using HRESULT = LONG;
 
 constexpr BOOL TRUE = 1;

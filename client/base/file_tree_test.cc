@@ -1,0 +1,199 @@
+#include "client/base/file_tree.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "client/base/file_operations.h"
+#include "client/base/testing/scoped_log_capture.h"
+#include "platform/win32/fileapi.h"
+#include "platform/win32/scoped_temp_drive.h"
+
+namespace pelko::filesystem {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+class FileTreeTest : public ::testing::Test {
+ protected:
+  void WriteHostFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
+  }
+  std::string ReadHostFile(const std::string& name) {
+    std::ifstream file(drive_.Host(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  bool HostExists(const std::string& name) {
+    struct stat status;
+    return lstat(drive_.Host(name).c_str(), &status) == 0;
+  }
+  // a\x.txt, a\b\y.txt, a\b\c\z.txt
+  void MakeTree() {
+    for (const char* dir : {"a", "a\\b", "a\\b\\c"}) {
+      mkdir(drive_.Host(dir).c_str(), 0777);
+    }
+    WriteHostFile("a\\x.txt", "x");
+    WriteHostFile("a\\b\\y.txt", "y");
+    WriteHostFile("a\\b\\c\\z.txt", "z");
+  }
+
+  const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
+  win32::ScopedTempDrive drive_;
+};
+
+TEST_F(FileTreeTest, ListDirAppendsNamesWithoutDots) {
+  MakeTree();
+  std::vector<std::string> names = {"kept"};
+  ASSERT_EQ(ListDir(drive_.Path("a"), &names), haldo::ds::SUCCESS);
+  std::sort(names.begin() + 1, names.end());
+  EXPECT_THAT(names, ElementsAre("kept", "b", "x.txt"));
+
+  mkdir(drive_.Host("empty").c_str(), 0777);
+  names.clear();
+  EXPECT_EQ(ListDir(drive_.Path("empty\\"), &names), haldo::ds::SUCCESS);
+  EXPECT_THAT(names, IsEmpty());
+  EXPECT_THAT(log_.entries(), IsEmpty());
+}
+
+TEST_F(FileTreeTest, ListDirFailures) {
+  MakeTree();
+  std::vector<std::string> names;
+  EXPECT_EQ(ListDir(drive_.Path("missing"), &names),
+            haldo::ds::UNAVAILABLE_RESOURCE);
+  EXPECT_THAT(log_.entries(), IsEmpty());
+  EXPECT_EQ(ListDir(drive_.Path("a\\x.txt"), &names),
+            haldo::ds::FILE_IS_NOT_A_DIRECTORY);
+  EXPECT_THAT(log_.texts(), ElementsAre("Called ReadDir on non-directory."));
+}
+
+TEST_F(FileTreeTest, ListDirWithMetadataJoinsThePaths) {
+  MakeTree();
+  std::vector<FileMetadata> entries;
+  ASSERT_EQ(ListDirWithMetadata(drive_.Path("a"), &entries),
+            haldo::ds::SUCCESS);
+  std::vector<std::string> seen;
+  for (const FileMetadata& entry : entries) {
+    seen.push_back(entry.path + (entry.type == FileType::DIRECTORY ? "/" : ""));
+  }
+  EXPECT_THAT(seen, UnorderedElementsAre(drive_.Path("a\\b/"),
+                                         drive_.Path("a\\x.txt")));
+}
+
+TEST_F(FileTreeTest, CreateDirRecursiveCreatesTheMissingOnes) {
+  ASSERT_EQ(CreateDirRecursive(drive_.Path("a\\b\\c")), haldo::ds::SUCCESS);
+  EXPECT_TRUE(IsDirectory(drive_.Path("a\\b\\c")));
+  EXPECT_EQ(CreateDirRecursive(drive_.Path("a\\b")), haldo::ds::SUCCESS);
+  WriteHostFile("file", "");
+  EXPECT_EQ(CreateDirRecursive(drive_.Path("file\\d")),
+            haldo::ds::FILE_IS_NOT_A_DIRECTORY);
+  EXPECT_EQ(CreateDir(drive_.Path("a")), haldo::ds::FILE_EXISTS);
+}
+
+TEST_F(FileTreeTest, CreateDirRecursiveWorksOnRelativePaths) {
+  char saved[4096];
+  ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
+  ASSERT_EQ(chdir(drive_.Host().c_str()), 0);
+  const haldo::ds::Status status = CreateDirRecursive("r\\s\\t");
+  ASSERT_EQ(chdir(saved), 0);
+  EXPECT_EQ(status, haldo::ds::SUCCESS);
+  EXPECT_TRUE(IsDirectory(drive_.Path("r\\s\\t")));
+}
+
+TEST_F(FileTreeTest, RemoveDirRemovesEverythingItCan) {
+  MakeTree();
+  // y.txt is held open without delete sharing.
+  const HANDLE held = CreateFileW(drive_.Wide("a\\b\\y.txt").c_str(),
+                                  GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RemoveDir(drive_.Path("a")),
+            haldo::ds::FILE_SHARING_VIOLATION_ERROR);
+  CloseHandle(held);
+  EXPECT_FALSE(HostExists("a\\x.txt"));
+  EXPECT_FALSE(HostExists("a\\b\\c"));
+  EXPECT_TRUE(HostExists("a\\b\\y.txt"));
+  const std::string status = ", Status::FILE_SHARING_VIOLATION_ERROR.";
+  EXPECT_THAT(log_.texts(),
+              ElementsAre("Failed to remove " + drive_.Path("a\\b\\y.txt") +
+                              status,
+                          "Failed to remove directory " + drive_.Path("a\\b") +
+                              status,
+                          "Failed to remove " + drive_.Path("a\\b") + status,
+                          "Failed to remove directory " + drive_.Path("a") +
+                              status));
+  EXPECT_EQ(RemoveDir(drive_.Path("a")), haldo::ds::SUCCESS);
+  EXPECT_FALSE(HostExists("a"));
+}
+
+TEST_F(FileTreeTest, RemoveDirRemovesLinksNotWhatTheyLeadTo) {
+  MakeTree();
+  mkdir(drive_.Host("outside").c_str(), 0777);
+  WriteHostFile("outside\\keep.txt", "keep");
+  ASSERT_EQ(symlink(drive_.Host("outside").c_str(),
+                    drive_.Host("a\\linked_dir").c_str()),
+            0);
+  ASSERT_EQ(symlink(drive_.Host("outside\\keep.txt").c_str(),
+                    drive_.Host("a\\linked_file").c_str()),
+            0);
+  EXPECT_EQ(RemoveDir(drive_.Path("a")), haldo::ds::SUCCESS);
+  EXPECT_FALSE(HostExists("a"));
+  EXPECT_EQ(ReadHostFile("outside\\keep.txt"), "keep");
+}
+
+TEST_F(FileTreeTest, CopyDirCopiesTheTreeAndOverwrites) {
+  MakeTree();
+  mkdir(drive_.Host("copy").c_str(), 0777);
+  WriteHostFile("copy\\x.txt", "old");
+  ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
+  EXPECT_EQ(ReadHostFile("copy\\x.txt"), "x");
+  EXPECT_EQ(ReadHostFile("copy\\b\\y.txt"), "y");
+  EXPECT_EQ(ReadHostFile("copy\\b\\c\\z.txt"), "z");
+}
+
+TEST_F(FileTreeTest, CopyDirRefusesATargetInsideItsSource) {
+  MakeTree();
+  EXPECT_EQ(CopyDir(drive_.Path("a"), drive_.Path("a\\b\\copy")),
+            haldo::ds::INVALID_ARGUMENT);
+  EXPECT_EQ(CopyDir(drive_.Path("a"), drive_.Path("a")),
+            haldo::ds::INVALID_ARGUMENT);
+  EXPECT_FALSE(HostExists("a\\b\\copy"));
+}
+
+TEST_F(FileTreeTest, CopyDirCopiesLinksAsLinks) {
+  MakeTree();
+  ASSERT_EQ(symlink(drive_.Host("a").c_str(), drive_.Host("a\\b\\loop").c_str()),
+            0);
+  ASSERT_EQ(symlink("../x.txt", drive_.Host("a\\b\\file_link").c_str()), 0);
+  ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
+  EXPECT_EQ(ReadHostFile("copy\\b\\y.txt"), "y");
+  // The links lead where the originals did.
+  struct stat status;
+  ASSERT_EQ(lstat(drive_.Host("copy\\b\\loop").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(std::filesystem::canonical(drive_.Host("copy\\b\\loop")),
+            std::filesystem::canonical(drive_.Host("a")));
+  ASSERT_EQ(lstat(drive_.Host("copy\\b\\file_link").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadHostFile("copy\\b\\file_link"), "x");
+}
+
+TEST_F(FileTreeTest, CopyDirReportsAMissingSource) {
+  EXPECT_EQ(CopyDir(drive_.Path("missing"), drive_.Path("copy")),
+            haldo::ds::UNAVAILABLE_RESOURCE);
+  EXPECT_THAT(log_.texts(),
+              ElementsAre("Failed to read dir '" + drive_.Path("missing") +
+                          "': Status::UNAVAILABLE_RESOURCE"));
+}
+
+}  // namespace
+}  // namespace pelko::filesystem
