@@ -76,6 +76,25 @@ void DumpFrameWithSize(const char* lead, void* pc, void* symbol_pc, int size,
   writer(line, arg);
 }
 
+// Collects at most `max_depth` return addresses of the stack, starting at
+// `anchor` (a return address of the collecting frame, which the unwinder may
+// or may not report) and leaving out `skip` more frames. Anchoring keeps the
+// count right whether or not the unwinder sees the innermost frames.
+int CollectFrames(void* anchor, int skip, void** frames, int max_depth) {
+  constexpr int kMaxCollected = 128;
+  void* collected[kMaxCollected];
+  const int depth = absl::GetStackTrace(collected, kMaxCollected, 0);
+  int first = 0;
+  while (first < depth && collected[first] != anchor) ++first;
+  if (first == depth) first = 0;
+  first += skip;
+  int count = 0;
+  for (int i = first; i < depth && count < max_depth; ++i) {
+    frames[count++] = collected[i];
+  }
+  return count;
+}
+
 void RunStackDumpHook(void* const* frames, int depth, DumpWriter writer,
                       void* arg) {
   if (StackDumpHook hook = stack_dump_hook.load(std::memory_order_acquire)) {
@@ -115,7 +134,8 @@ StackDumpHook GetStackDumpHook() {
 ABSL_ATTRIBUTE_NOINLINE void DumpStackTrace(int skip, DumpWriter writer,
                                             void* arg) {
   void* frames[kMaxDumpDepth];
-  const int depth = absl::GetStackTrace(frames, kMaxDumpDepth, skip + 1);
+  const int depth = CollectFrames(__builtin_return_address(0), skip, frames,
+                                  kMaxDumpDepth);
   const bool symbolize = symbolize_copy.load(std::memory_order_relaxed);
   for (int i = 0; i < depth; ++i) {
     DumpFrame(kFrameLead, frames[i], symbolize, writer, arg);
@@ -185,7 +205,8 @@ ABSL_ATTRIBUTE_NOINLINE std::string CurrentStackTrace() {
 
 ABSL_ATTRIBUTE_NOINLINE void CaptureStackTrace(CapturedStackTrace* trace,
                                                int skip) {
-  trace->depth = absl::GetStackTrace(trace->frames, kMaxDumpDepth, skip + 1);
+  trace->depth = CollectFrames(__builtin_return_address(0), skip,
+                               trace->frames, kMaxDumpDepth);
 }
 
 void DumpRegisters(const void* /*context*/, DumpWriter writer, void* arg) {
