@@ -21,9 +21,12 @@ using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
 using SIZE_T = std::size_t;
 using WCHAR = char16_t;
+using CHAR = char;
 using HANDLE = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
+using LPSTR = CHAR*;
+using LPCSTR = const CHAR*;
 using LPCWSTR = const WCHAR*;
 using HRESULT = LONG;
 
