@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "absl/debugging/symbolize.h"
 #include "absl/flags/flag.h"
 #include "base/logging_flags.h"
+#include "platform/win32/file_io.h"
+#include "platform/win32/handleapi.h"
 
 namespace base {
 namespace {
@@ -212,6 +215,40 @@ ABSL_ATTRIBUTE_NOINLINE void CaptureStackTrace(CapturedStackTrace* trace,
 void DumpRegisters(const void* /*context*/, DumpWriter writer, void* arg) {
   writer("Register dump on this platform in not yet supported\n", arg);
 }
+
+void ExistingTempDirectories(std::vector<std::string>* directories) {
+  std::vector<std::string> candidates;
+  char system_path[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathA(MAX_PATH + 1, system_path);
+  if (length >= 1 && length <= MAX_PATH) candidates.push_back(system_path);
+  candidates.push_back("C:\\tmp\\");
+  candidates.push_back("C:\\temp\\");
+  directories->clear();
+  for (std::string& candidate : candidates) {
+    if (GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      directories->push_back(std::move(candidate));
+    }
+  }
+}
+
+HANDLE OpenFileForWrite(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void WriteFully(HANDLE file, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) {
+      return;
+    }
+    bytes += written;
+    size -= written;
+  }
+}
+
+void CloseFile(HANDLE file) { CloseHandle(file); }
 
 namespace internal {
 

@@ -1,5 +1,10 @@
 #include "base/examine_stack.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,8 @@
 #include "absl/flags/reflection.h"
 #include "absl/strings/str_split.h"
 #include "base/logging_flags.h"
+#include "platform/win32/drive_mapping.h"
+#include "platform/win32/handleapi.h"
 
 namespace base {
 namespace {
@@ -118,6 +125,58 @@ TEST(ExamineStackTest, RegisterDumpsAreNotSupported) {
   std::string text;
   DumpRegisters(nullptr, AppendToString, &text);
   EXPECT_EQ(text, "Register dump on this platform in not yet supported\n");
+}
+
+// A scratch directory standing in for drive C:, with $TMPDIR inside it.
+class TempFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/examine_stack_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(mkdir((root_ + "/sys").c_str(), 0700), 0);
+    ASSERT_TRUE(pelko::win32::SetDriveDirectory('C', root_));
+    const char* tmpdir = std::getenv("TMPDIR");
+    saved_tmpdir_ = tmpdir != nullptr ? tmpdir : "";
+    setenv("TMPDIR", (root_ + "/sys").c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_tmpdir_.empty()) {
+      unsetenv("TMPDIR");
+    } else {
+      setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    }
+    pelko::win32::SetDriveDirectory('C', "");
+    std::system(("rm -rf '" + root_ + "'").c_str());
+  }
+
+  std::string root_;
+  std::string saved_tmpdir_;
+};
+
+TEST_F(TempFilesTest, ExistingTempDirectoriesKeepsTheOnesThatExist) {
+  std::vector<std::string> directories = {"stale"};
+  ExistingTempDirectories(&directories);
+  EXPECT_THAT(directories, ElementsAre("C:\\sys\\"));
+  ASSERT_EQ(mkdir((root_ + "/temp").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root_ + "/tmp").c_str(), 0700), 0);
+  ExistingTempDirectories(&directories);
+  EXPECT_THAT(directories,
+              ElementsAre("C:\\sys\\", "C:\\tmp\\", "C:\\temp\\"));
+}
+
+TEST_F(TempFilesTest, OpenFileForWriteReplacesTheFile) {
+  for (const std::string text : {"first text", "second"}) {
+    HANDLE file = OpenFileForWrite("C:\\sys\\dump.txt");
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    WriteFully(file, text.data(), text.size());
+    CloseFile(file);
+    std::ifstream written(root_ + "/sys/dump.txt");
+    std::stringstream contents;
+    contents << written.rdbuf();
+    EXPECT_EQ(contents.str(), text);
+  }
+  EXPECT_EQ(OpenFileForWrite("C:\\missing\\dump.txt"), INVALID_HANDLE_VALUE);
 }
 
 }  // namespace
