@@ -3,14 +3,9 @@
 #include <utility>
 
 #include "absl/base/call_once.h"
-#include "absl/base/internal/per_thread_tls.h"
-#include "base/per_thread.h"
 
 namespace base {
 namespace {
-
-// The thread's exit node; its value is the current context.
-ABSL_PER_THREAD_TLS_KEYWORD PerThread::ExitNode current_node;
 
 void DeleteContext(void* context) { delete static_cast<TraceContext*>(context); }
 
@@ -89,18 +84,17 @@ const TraceContext& TraceContext::Empty() {
   return *empty;
 }
 
-TraceContext* TraceContext::Current() {
-  if (ABSL_PREDICT_TRUE(current_node.value != nullptr)) {
-    return static_cast<TraceContext*>(current_node.value);
-  }
+ABSL_PER_THREAD_TLS_KEYWORD PerThread::ExitNode TraceContext::current_node_;
+
+TraceContext* TraceContext::CreateCurrent() {
   auto* context = new TraceContext;
-  current_node.value = context;
-  PerThread::AtThreadExit(&current_node, &DeleteContext);
+  current_node_.value = context;
+  PerThread::AtThreadExit(&current_node_, &DeleteContext);
   return context;
 }
 
 TraceContext* TraceContext::CurrentIfPresent() {
-  return static_cast<TraceContext*>(current_node.value);
+  return static_cast<TraceContext*>(current_node_.value);
 }
 
 void* TraceContext::CurrentTag() {

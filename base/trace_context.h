@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "absl/base/internal/per_thread_tls.h"
+#include "absl/base/optimization.h"
 #include "absl/time/time.h"
+#include "base/per_thread.h"
 #include "base/trace_info.h"
 
 namespace base {
@@ -72,7 +75,12 @@ class TraceContext {
   static const TraceContext& Empty();
 
   // The calling thread's current context, created on first use.
-  static TraceContext* Current();
+  static TraceContext* Current() {
+    if (ABSL_PREDICT_TRUE(current_node_.value != nullptr)) {
+      return static_cast<TraceContext*>(current_node_.value);
+    }
+    return CreateCurrent();
+  }
   // The current context, or null when the thread has none yet.
   static TraceContext* CurrentIfPresent();
   // The current tag; null, creating nothing, without a current context.
@@ -91,6 +99,12 @@ class TraceContext {
   static void* ExchangeCurrentAttachment(void* attachment);
 
  private:
+  static TraceContext* CreateCurrent();
+
+  // The thread's exit node; its value is the current context, destroyed
+  // when the thread ends.
+  static ABSL_PER_THREAD_TLS_KEYWORD PerThread::ExitNode current_node_;
+
   TraceInfo info_;
   TracePayloadHolder* holder_ = nullptr;  // one count held
   absl::Time deadline_;

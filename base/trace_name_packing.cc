@@ -5,6 +5,7 @@
 #include <string>
 
 #include "absl/base/internal/raw_logging.h"
+#include "absl/base/optimization.h"
 #include "absl/flags/flag.h"
 #include "absl/numeric/bits.h"
 #include "absl/strings/str_cat.h"
@@ -19,6 +20,11 @@ constexpr std::uint32_t kLargestUnpacked = 24575;
 // and write of its word, so racing announcements may repeat a name.
 std::atomic<std::uint32_t> announced[65536 / 32];
 
+// Copies of the once-flags, kept by their change callbacks: the flag
+// library's reads cost more than the hash itself.
+std::atomic<bool> clear_once_copy{true};
+std::atomic<bool> set_once_copy{false};
+
 void FillAnnounced(std::uint32_t word) {
   for (std::atomic<std::uint32_t>& bits : announced) {
     bits.store(word, std::memory_order_relaxed);
@@ -32,12 +38,25 @@ void Announce(int line, const std::string& text) {
                                                     kFile, line, text);
 }
 
+template <int kBits>
+std::uint16_t RotateLeft(std::uint16_t value) {
+  return static_cast<std::uint16_t>((value << kBits) | (value >> (16 - kBits)));
+}
+
+// Each byte is XORed into the hash rotated left by 5. Two bytes at a time
+// (the hash rotated by 10, the first byte by 5) halve the chain of
+// dependent steps.
 std::uint16_t HashName(std::string_view name) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+  const std::size_t size = name.size();
   std::uint16_t hash = 0;
-  for (const char byte : name) {
-    hash = static_cast<std::uint16_t>(((hash << 5) | (hash >> 11)) ^
-                                      static_cast<std::uint8_t>(byte));
+  std::size_t i = 0;
+  for (; i + 2 <= size; i += 2) {
+    const auto pair =
+        static_cast<std::uint16_t>(RotateLeft<5>(bytes[i]) ^ bytes[i + 1]);
+    hash = static_cast<std::uint16_t>(RotateLeft<10>(hash) ^ pair);
   }
+  if (i < size) hash = static_cast<std::uint16_t>(RotateLeft<5>(hash) ^ bytes[i]);
   return hash;
 }
 
@@ -45,12 +64,12 @@ std::uint16_t HashName(std::string_view name) {
 
 std::uint16_t PackNameTo16(std::string_view name) {
   const std::uint16_t hash = HashName(name);
-  if (absl::GetFlag(FLAGS_rpc_add_ktrace_clear_once)) {
+  if (ABSL_PREDICT_FALSE(clear_once_copy.load(std::memory_order_relaxed))) {
     Announce(__LINE__, "PackNameTo16=clear once");
     FillAnnounced(0);
     absl::SetFlag(&FLAGS_rpc_add_ktrace_clear_once, false);
   }
-  if (absl::GetFlag(FLAGS_rpc_add_ktrace_set_once)) {
+  if (ABSL_PREDICT_FALSE(set_once_copy.load(std::memory_order_relaxed))) {
     Announce(__LINE__, "PackNameTo16=set once");
     FillAnnounced(~std::uint32_t{0});
     absl::SetFlag(&FLAGS_rpc_add_ktrace_set_once, false);
@@ -92,5 +111,12 @@ ABSL_FLAG(bool, rpc_add_ktrace_annotations, false,
           "that ktrace can easily get timestamps for message activity. Put "
           "each new hash/name into stderr once.");
 ABSL_FLAG(bool, rpc_add_ktrace_clear_once, true,
-          "Clear all new hash/name bits.");
-ABSL_FLAG(bool, rpc_add_ktrace_set_once, false, "Set all new hash/name bits.");
+          "Clear all new hash/name bits.")
+    .OnUpdate([] {
+      base::clear_once_copy.store(
+          absl::GetFlag(FLAGS_rpc_add_ktrace_clear_once));
+    });
+ABSL_FLAG(bool, rpc_add_ktrace_set_once, false, "Set all new hash/name bits.")
+    .OnUpdate([] {
+      base::set_once_copy.store(absl::GetFlag(FLAGS_rpc_add_ktrace_set_once));
+    });

@@ -33,6 +33,21 @@ int Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+TEST(TraceNamePackingTest, HashesEveryLengthAsTheRotatingDefinition) {
+  std::string name;
+  CaptureStderr();
+  for (int length = 0; length < 40; ++length) {
+    std::uint16_t expected = 0;
+    for (const char byte : name) {
+      expected = static_cast<std::uint16_t>(((expected << 5) | (expected >> 11)) ^
+                                            static_cast<std::uint8_t>(byte));
+    }
+    EXPECT_EQ(PackNameTo16(name), expected) << length;
+    name.push_back(static_cast<char>(length * 37 + 200));
+  }
+  GetCapturedStderr();
+}
+
 // The bitmap and the once-flags are process-wide: the announcements are
 // followed in one test, in order. Each announcement is a bare line on
 // standard error and a log line (also on standard error by default).
