@@ -1,7 +1,7 @@
-// TlsAlloc and its siblings, and the module's TLS callback.
+// TlsAlloc and its siblings (processthreadsapi.h), and the module's TLS
+// callback.
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -78,8 +78,6 @@ void SetModuleTlsCallback(PIMAGE_TLS_CALLBACK callback) {
 }  // namespace pelko::win32
 
 using pelko::win32::IsValid;
-
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 DWORD TlsAlloc() {
   std::lock_guard<std::mutex> lock(pelko::win32::allocation_mutex);
