@@ -44,7 +44,12 @@ void RunCallback(DWORD reason) {
   }
 }
 
-void OnThreadEnd(void* /*armed*/) { RunCallback(DLL_THREAD_DETACH); }
+// A value set by the callback itself arms the thread again, so the
+// callback runs once more for it.
+void OnThreadEnd(void* /*armed*/) {
+  thread_end_armed = false;
+  RunCallback(DLL_THREAD_DETACH);
+}
 
 void OnProcessExit() { RunCallback(DLL_PROCESS_DETACH); }
 
