@@ -175,6 +175,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
+  if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
   const std::shared_ptr<FileObject> file = LookupFile(hFile);
   if (file == nullptr) return FALSE;
   if (lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead)) {
@@ -197,6 +198,8 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
 
 BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
+  // The count reads 0 on every failure before the first byte.
+  if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
   const std::shared_ptr<FileObject> file = LookupFile(hFile);
   if (file == nullptr) return FALSE;
   if (lpOverlapped != nullptr ||
