@@ -90,14 +90,19 @@ std::size_t FindFirstUnescapedWhere(std::string_view src, IsSought is_sought) {
 std::size_t UnescapeC(const char* src, const char* end, char* dest) {
   const char* const source = src;
   char* out = dest;
-  while (src < end) {
+  if (out == src) {
+    // In place, the bytes before the first backslash stay where they are.
     const auto* backslash = static_cast<const char*>(
         std::memchr(src, '\\', static_cast<std::size_t>(end - src)));
-    const char* run_end = backslash != nullptr ? backslash : end;
-    if (out != src) std::memmove(out, src, static_cast<std::size_t>(run_end - src));
-    out += run_end - src;
-    src = run_end;
-    if (src == end) break;
+    const auto skipped = (backslash != nullptr ? backslash : end) - src;
+    src += skipped;
+    out += skipped;
+  }
+  while (src < end) {
+    if (*src != '\\') {
+      *out++ = *src++;
+      continue;
+    }
 
     const char* const escape = ++src;  // the byte after the backslash
     if (src == end) {
@@ -200,6 +205,22 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The two characters of every 12-bit value.
+struct Base64Pairs {
+  char text[4096][2];
+};
+
+constexpr Base64Pairs MakeBase64Pairs() {
+  Base64Pairs pairs{};
+  for (int value = 0; value < 4096; ++value) {
+    pairs.text[value][0] = kBase64Alphabet[value >> 6];
+    pairs.text[value][1] = kBase64Alphabet[value & 0x3F];
+  }
+  return pairs;
+}
+
+constexpr Base64Pairs kBase64Pairs = MakeBase64Pairs();
+
 }  // namespace
 
 void BackslashEscape(std::string_view src, char c, std::string* dest) {
@@ -283,13 +304,12 @@ void Base64EscapeUnpadded(std::string_view src, std::string* dest) {
   dest->resize(whole * 4 + (rest == 0 ? 0 : rest + 1));
   const auto* in = reinterpret_cast<const unsigned char*>(src.data());
   char* out = dest->data();
+  // Three bytes, 24 bits, make two 12-bit halves of two characters each.
   for (std::size_t i = 0; i < whole; ++i, in += 3, out += 4) {
     const std::uint32_t bits = (std::uint32_t{in[0]} << 16) |
                                (std::uint32_t{in[1]} << 8) | in[2];
-    out[0] = kBase64Alphabet[bits >> 18];
-    out[1] = kBase64Alphabet[(bits >> 12) & 0x3F];
-    out[2] = kBase64Alphabet[(bits >> 6) & 0x3F];
-    out[3] = kBase64Alphabet[bits & 0x3F];
+    std::memcpy(out, kBase64Pairs.text[bits >> 12], 2);
+    std::memcpy(out + 2, kBase64Pairs.text[bits & 0xFFF], 2);
   }
   if (rest == 0) return;
   const std::uint32_t bits =

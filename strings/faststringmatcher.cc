@@ -32,19 +32,19 @@ std::size_t FastStringMatcher::FindFirst(std::string_view text) const {
   const std::size_t n = pattern_.size();
   const char* const pattern = pattern_.data();
   const char* const data = text.data();
+  const auto matches_at = [&](std::size_t pos) {
+    const char* window = data + pos;
+    return window[0] == pattern[0] &&
+           (n == 1 || (window[1] == pattern[1] &&
+                       std::memcmp(window + 2, pattern + 2, n - 2) == 0));
+  };
   const std::size_t last = text.size() - n;
   std::size_t pos = 0;
-  while (true) {
-    const char* window = data + pos;
-    if (window[0] == pattern[0] &&
-        (n == 1 || (window[1] == pattern[1] &&
-                    std::memcmp(window + 2, pattern + 2, n - 2) == 0))) {
-      return pos;
-    }
-    if (pos == last) return std::string_view::npos;
-    pos += skip_[static_cast<unsigned char>(window[n])];
-    if (pos > last) return std::string_view::npos;
+  // Before the last start the byte past the window is in the text.
+  for (; pos < last; pos += skip_[static_cast<unsigned char>(data[pos + n])]) {
+    if (matches_at(pos)) return pos;
   }
+  return pos == last && matches_at(pos) ? pos : std::string_view::npos;
 }
 
 std::vector<const char*> FastStringMatcher::FindAll(
