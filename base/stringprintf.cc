@@ -80,9 +80,9 @@ void StringAppendV(std::string* dst, const char* format, va_list ap) {
   const std::size_t old_size = dst->size();
   dst->resize(old_size + static_cast<std::size_t>(needed) + 1);
   va_copy(copy, ap);
-  const int written = std::vsnprintf(dst->data() + old_size,
-                                     static_cast<std::size_t>(needed) + 1,
-                                     format, copy);
+  const int written =
+      std::vsnprintf(dst->data() + old_size,
+                     static_cast<std::size_t>(needed) + 1, format, copy);
   va_end(copy);
   dst->resize(written >= 0 && written <= needed
                   ? old_size + static_cast<std::size_t>(written)

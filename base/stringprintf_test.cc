@@ -13,7 +13,8 @@ TEST(StringAppendFTest, AppendsWholeAroundTheStackBufferSize) {
   for (int length : {0, 1, 1022, 1023, 1024, 1025, 5000}) {
     std::string out = "kept:";
     StringAppendF(&out, "%s|%0*d", "x", length, 7);
-    ASSERT_EQ(out.size(), 5u + 2u + static_cast<std::size_t>(length > 0 ? length : 1));
+    ASSERT_EQ(out.size(),
+              5u + 2u + static_cast<std::size_t>(length > 0 ? length : 1));
     EXPECT_EQ(out.substr(0, 7), "kept:x|");
     EXPECT_EQ(out.back(), '7');
   }

@@ -1,8 +1,8 @@
 // C-style unescaping and unpadded Base64, each against abseil's counterpart.
 
-#include <string>
-
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "absl/strings/escaping.h"
 #include "strings/escaping.h"
@@ -35,7 +35,8 @@ void BM_AbslCUnescape(benchmark::State& state) {
     benchmark::DoNotOptimize(absl::CUnescape(text, &out));
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_AbslCUnescape);
 
@@ -46,7 +47,8 @@ void BM_CUnescapeString(benchmark::State& state) {
     benchmark::DoNotOptimize(CUnescapeString(text, &out));
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CUnescapeString);
 
@@ -58,7 +60,8 @@ void BM_AbslBase64Escape(benchmark::State& state) {
     absl::Base64Escape(bytes, &out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_AbslBase64Escape);
 
@@ -69,7 +72,8 @@ void BM_Base64EscapeUnpadded(benchmark::State& state) {
     Base64EscapeUnpadded(bytes, &out);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Base64EscapeUnpadded);
 

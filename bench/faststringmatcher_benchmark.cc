@@ -1,12 +1,12 @@
 // Finding every occurrence of a fixed pattern, against the standard
 // library's Boyer-Moore-Horspool searcher.
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "strings/faststringmatcher.h"
 
@@ -39,7 +39,8 @@ const std::string& Pattern(std::int64_t length) {
 void BM_StdBoyerMooreHorspool(benchmark::State& state) {
   const std::string& pattern = Pattern(state.range(0));
   const std::string text = Haystack(pattern);
-  const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+  const std::boyer_moore_horspool_searcher searcher(pattern.begin(),
+                                                    pattern.end());
   for (auto _ : state) {
     std::vector<const char*> matches;
     auto from = text.begin();
@@ -51,7 +52,8 @@ void BM_StdBoyerMooreHorspool(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(matches.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_StdBoyerMooreHorspool)->DenseRange(0, 2);
 
@@ -64,7 +66,8 @@ void BM_FastStringMatcherFindAll(benchmark::State& state) {
     std::vector<const char*> matches = matcher.FindAll(&rest);
     benchmark::DoNotOptimize(matches.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_FastStringMatcherFindAll)->DenseRange(0, 2);
 

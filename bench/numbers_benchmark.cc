@@ -1,11 +1,11 @@
 // Shortest float text, against the standard library's shortest conversion.
 
+#include <benchmark/benchmark.h>
+
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "strings/numbers.h"
 
@@ -14,7 +14,8 @@ namespace {
 // Floats of every magnitude, by bit pattern, so that every form is written.
 std::vector<float> SpreadFloats() {
   std::vector<float> values;
-  for (std::uint32_t bits = 0x00800000u; bits < 0x7F000000u; bits += 0x003F1234u) {
+  for (std::uint32_t bits = 0x00800000u; bits < 0x7F000000u;
+       bits += 0x003F1234u) {
     float value;
     std::memcpy(&value, &bits, sizeof(value));
     values.push_back(value);
@@ -28,11 +29,13 @@ void BM_StdToCharsFloat(benchmark::State& state) {
   for (auto _ : state) {
     for (float value : values) {
       char buffer[kFastToBufferSize];
-      std::string text(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
+      std::string text(
+          buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
       benchmark::DoNotOptimize(text.data());
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_StdToCharsFloat);
 
@@ -44,7 +47,8 @@ void BM_SimpleFtoa(benchmark::State& state) {
       benchmark::DoNotOptimize(text.data());
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_SimpleFtoa);
 

@@ -2,9 +2,9 @@
 // replace over the same text (with an exclusion that never matches, so both
 // do the same replacements).
 
-#include <string>
-
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "re2/re2.h"
 #include "util/regexp/re2/re2.h"

@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
   const char chosen = static_cast<char>(data[0]);
   ByteSet set(",;:");
   set.Add(static_cast<unsigned char>(chosen));
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PELKO_FUZZ_CHECK(restored == text);
   const bool has_backslash = text.find('\\') != std::string_view::npos;
   if (chosen == '\\' || !has_backslash) {
-    PELKO_FUZZ_CHECK(FindFirstUnescaped(escaped, chosen) == std::string_view::npos);
+    PELKO_FUZZ_CHECK(FindFirstUnescaped(escaped, chosen) ==
+                     std::string_view::npos);
   }
 
   escaped.clear();
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BackslashUnescape(escaped, set, &restored);
   PELKO_FUZZ_CHECK(restored == text);
   if (set.Contains('\\') || !has_backslash) {
-    PELKO_FUZZ_CHECK(FindFirstUnescaped(escaped, set) == std::string_view::npos);
+    PELKO_FUZZ_CHECK(FindFirstUnescaped(escaped, set) ==
+                     std::string_view::npos);
   }
 
   // Over the raw text any answer is a sought byte or a backslash.

@@ -17,12 +17,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int base = data[0] % 38;  // 0 to 37, invalid ones included
-  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
   const std::string c_text(text.substr(0, text.find('\0')));
 
   std::uint64_t value = 0;
-  if (ParseUint64Base(text, &value, 10) && text.find_first_of("+ \t\n\v\f\r") ==
-                                               std::string_view::npos) {
+  if (ParseUint64Base(text, &value, 10) &&
+      text.find_first_of("+ \t\n\v\f\r") == std::string_view::npos) {
     std::string digits(text);
     StripLeadingZeros(&digits);
     PELKO_FUZZ_CHECK(std::to_string(value) == digits);
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   absl::uint128 wide;
   if (ParseHex128(text, &wide)) {
     absl::uint128 again;
-    PELKO_FUZZ_CHECK(ParseHex128(Uint128ToHexString(wide), &again) && again == wide);
+    PELKO_FUZZ_CHECK(ParseHex128(Uint128ToHexString(wide), &again) &&
+                     again == wide);
   }
   std::uint64_t hex;
   if (ParseHex64Exact(text, &hex)) PELKO_FUZZ_CHECK(IsHexDigits(text));

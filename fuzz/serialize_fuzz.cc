@@ -16,14 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 4) {
     const std::string_view key = bytes.substr(0, 4);
     PELKO_FUZZ_CHECK(EncodeInt32Key(DecodeInt32Key(key)) == key);
-    PELKO_FUZZ_CHECK(EncodeInt32KeyDescending(DecodeInt32KeyDescending(key)) == key);
+    PELKO_FUZZ_CHECK(EncodeInt32KeyDescending(DecodeInt32KeyDescending(key)) ==
+                     key);
     const float f = DecodeFloatKey(key);
     if (!std::isnan(f) && f != 0) PELKO_FUZZ_CHECK(EncodeFloatKey(f) == key);
   }
   if (size >= 8) {
     const std::string_view key = bytes.substr(0, 8);
     PELKO_FUZZ_CHECK(EncodeInt64Key(DecodeInt64Key(key)) == key);
-    PELKO_FUZZ_CHECK(EncodeInt64KeyDescending(DecodeInt64KeyDescending(key)) == key);
+    PELKO_FUZZ_CHECK(EncodeInt64KeyDescending(DecodeInt64KeyDescending(key)) ==
+                     key);
     const double d = DecodeDoubleKey(key);
     if (!std::isnan(d) && d != 0) PELKO_FUZZ_CHECK(EncodeDoubleKey(d) == key);
   }

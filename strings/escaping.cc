@@ -106,37 +106,66 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
 
     const char* const escape = ++src;  // the byte after the backslash
     if (src == end) {
-      BASE_LOG(kFile, ERROR) << "String cannot end with \\: "
-                             << std::string_view(source, static_cast<std::size_t>(end - source));
+      BASE_LOG(kFile, ERROR)
+          << "String cannot end with \\: "
+          << std::string_view(source, static_cast<std::size_t>(end - source));
       break;
     }
     const char c = *src++;
     switch (c) {
-      case 'a': *out++ = '\a'; break;
-      case 'b': *out++ = '\b'; break;
-      case 'f': *out++ = '\f'; break;
-      case 'n': *out++ = '\n'; break;
-      case 'r': *out++ = '\r'; break;
-      case 't': *out++ = '\t'; break;
-      case 'v': *out++ = '\v'; break;
-      case '\\': case '\'': case '"': case '?': *out++ = c; break;
-      case '0': case '1': case '2': case '3':
-      case '4': case '5': case '6': case '7': {
+      case 'a':
+        *out++ = '\a';
+        break;
+      case 'b':
+        *out++ = '\b';
+        break;
+      case 'f':
+        *out++ = '\f';
+        break;
+      case 'n':
+        *out++ = '\n';
+        break;
+      case 'r':
+        *out++ = '\r';
+        break;
+      case 't':
+        *out++ = '\t';
+        break;
+      case 'v':
+        *out++ = '\v';
+        break;
+      case '\\':
+      case '\'':
+      case '"':
+      case '?':
+        *out++ = c;
+        break;
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7': {
         unsigned value = static_cast<unsigned>(c - '0');
         for (int digits = 1; digits < 3 && src < end && IsOctalDigit(*src);
              ++digits) {
           value = value * 8 + static_cast<unsigned>(*src++ - '0');
         }
         if (value > 0xFF) {
-          BASE_LOG(kFile, ERROR) << "Value of \\"
-                                 << std::string_view(escape, static_cast<std::size_t>(src - escape))
-                                 << " exceeds 8 bits";
+          BASE_LOG(kFile, ERROR)
+              << "Value of \\"
+              << std::string_view(escape,
+                                  static_cast<std::size_t>(src - escape))
+              << " exceeds 8 bits";
         } else {
           *out++ = static_cast<char>(value);
         }
         break;
       }
-      case 'x': case 'X': {
+      case 'x':
+      case 'X': {
         if (src == end) {
           BASE_LOG(kFile, ERROR) << "String cannot end with \\x";
           break;
@@ -150,19 +179,23 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
         // Every digit belongs to the escape; once too large, the value
         // stops growing so that it cannot wrap back into range.
         unsigned value = 0;
-        for (int digit; src < end && (digit = HexDigitValue(*src)) >= 0; ++src) {
+        for (int digit; src < end && (digit = HexDigitValue(*src)) >= 0;
+             ++src) {
           if (value <= 0xFF) value = value * 16 + static_cast<unsigned>(digit);
         }
         if (value > 0xFF) {
-          BASE_LOG(kFile, ERROR) << "Value of \\"
-                                 << std::string_view(escape, static_cast<std::size_t>(src - escape))
-                                 << " exceeds 8 bits";
+          BASE_LOG(kFile, ERROR)
+              << "Value of \\"
+              << std::string_view(escape,
+                                  static_cast<std::size_t>(src - escape))
+              << " exceeds 8 bits";
         } else {
           *out++ = static_cast<char>(value);
         }
         break;
       }
-      case 'u': case 'U': {
+      case 'u':
+      case 'U': {
         const int length = c == 'u' ? 4 : 8;
         std::uint32_t code_point = 0;
         int digits = 0;
@@ -176,19 +209,20 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
             break;
           }
         }
-        const std::string_view shown(escape, static_cast<std::size_t>(src - escape));
+        const std::string_view shown(escape,
+                                     static_cast<std::size_t>(src - escape));
         if (above_limit) {
-          BASE_LOG(kFile, ERROR) << "Value of \\" << shown
-                                 << " exceeds Unicode limit (0x10FFFF)";
+          BASE_LOG(kFile, ERROR)
+              << "Value of \\" << shown << " exceeds Unicode limit (0x10FFFF)";
         } else if (digits < length && c == 'u') {
-          BASE_LOG(kFile, ERROR) << "\\u must be followed by 4 hex digits: \\"
-                                 << shown;
+          BASE_LOG(kFile, ERROR)
+              << "\\u must be followed by 4 hex digits: \\" << shown;
         } else if (digits < length) {
-          BASE_LOG(kFile, ERROR) << "\\U must be followed by 8 hex digits: \\"
-                                 << shown;
+          BASE_LOG(kFile, ERROR)
+              << "\\U must be followed by 8 hex digits: \\" << shown;
         } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
-          BASE_LOG(kFile, ERROR) << "surrogate character (0xD800-DFFF): \\"
-                                 << shown;
+          BASE_LOG(kFile, ERROR)
+              << "surrogate character (0xD800-DFFF): \\" << shown;
         } else {
           out += EncodeUtf8Char(out, code_point);
         }
@@ -224,22 +258,25 @@ constexpr Base64Pairs kBase64Pairs = MakeBase64Pairs();
 }  // namespace
 
 void BackslashEscape(std::string_view src, char c, std::string* dest) {
-  BackslashEscapeWhere(src, [c](char b) { return b == c; }, dest);
+  BackslashEscapeWhere(
+      src, [c](char b) { return b == c; }, dest);
 }
 
 void BackslashEscape(std::string_view src, const ByteSet& to_escape,
                      std::string* dest) {
-  BackslashEscapeWhere(src, [&](char b) { return to_escape.Contains(b); }, dest);
+  BackslashEscapeWhere(
+      src, [&](char b) { return to_escape.Contains(b); }, dest);
 }
 
 void BackslashUnescape(std::string_view src, char c, std::string* dest) {
-  BackslashUnescapeWhere(src, [c](char b) { return b == c; }, dest);
+  BackslashUnescapeWhere(
+      src, [c](char b) { return b == c; }, dest);
 }
 
 void BackslashUnescape(std::string_view src, const ByteSet& to_unescape,
                        std::string* dest) {
-  BackslashUnescapeWhere(src, [&](char b) { return to_unescape.Contains(b); },
-                         dest);
+  BackslashUnescapeWhere(
+      src, [&](char b) { return to_unescape.Contains(b); }, dest);
 }
 
 std::size_t FindFirstUnescaped(std::string_view src, char c) {
@@ -247,7 +284,8 @@ std::size_t FindFirstUnescaped(std::string_view src, char c) {
 }
 
 std::size_t FindFirstUnescaped(std::string_view src, const ByteSet& chars) {
-  return FindFirstUnescapedWhere(src, [&](char b) { return chars.Contains(b); });
+  return FindFirstUnescapedWhere(src,
+                                 [&](char b) { return chars.Contains(b); });
 }
 
 int CUnescapeToBuffer(const char* source, char* dest) {
@@ -306,14 +344,14 @@ void Base64EscapeUnpadded(std::string_view src, std::string* dest) {
   char* out = dest->data();
   // Three bytes, 24 bits, make two 12-bit halves of two characters each.
   for (std::size_t i = 0; i < whole; ++i, in += 3, out += 4) {
-    const std::uint32_t bits = (std::uint32_t{in[0]} << 16) |
-                               (std::uint32_t{in[1]} << 8) | in[2];
+    const std::uint32_t bits =
+        (std::uint32_t{in[0]} << 16) | (std::uint32_t{in[1]} << 8) | in[2];
     std::memcpy(out, kBase64Pairs.text[bits >> 12], 2);
     std::memcpy(out + 2, kBase64Pairs.text[bits & 0xFFF], 2);
   }
   if (rest == 0) return;
-  const std::uint32_t bits =
-      (std::uint32_t{in[0]} << 16) | (rest == 2 ? std::uint32_t{in[1]} << 8 : 0);
+  const std::uint32_t bits = (std::uint32_t{in[0]} << 16) |
+                             (rest == 2 ? std::uint32_t{in[1]} << 8 : 0);
   out[0] = kBase64Alphabet[bits >> 18];
   out[1] = kBase64Alphabet[(bits >> 12) & 0x3F];
   if (rest == 2) out[2] = kBase64Alphabet[(bits >> 6) & 0x3F];

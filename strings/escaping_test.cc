@@ -41,10 +41,14 @@ TEST(CUnescapeTest, DecodesAndReportsEachEscape) {
       {R"(\u12g)", "g", {R"(\u must be followed by 4 hex digits: \u12)"}},
       {R"(\U1234)", "", {R"(\U must be followed by 8 hex digits: \U1234)"}},
       {R"(\uD800)", "", {R"(surrogate character (0xD800-DFFF): \uD800)"}},
-      {R"(\U0000DFFF)", "", {R"(surrogate character (0xD800-DFFF): \U0000DFFF)"}},
-      {R"(\U00110000)", "",
+      {R"(\U0000DFFF)",
+       "",
+       {R"(surrogate character (0xD800-DFFF): \U0000DFFF)"}},
+      {R"(\U00110000)",
+       "",
        {R"(Value of \U00110000 exceeds Unicode limit (0x10FFFF))"}},
-      {R"(\UFFFFFFFF)", "FF",
+      {R"(\UFFFFFFFF)",
+       "FF",
        {R"(Value of \UFFFFFF exceeds Unicode limit (0x10FFFF))"}},
       {R"(\q.)", ".", {R"(Unknown escape sequence: \q)"}},
       {R"(ab\)", "ab", {R"(String cannot end with \: ab\)"}},
@@ -132,12 +136,8 @@ TEST(FindFirstUnescapedTest, FindsTheFirstByteNoBackslashEscapes) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {R"(a\,b,c)", ',', 4},
-      {R"(\\,)", ',', 2},
-      {"", ',', npos},
-      {R"(a\,)", ',', npos},
-      {R"(\\\x)", '\\', 2},
-      {R"(\\)", '\\', npos},
+      {R"(a\,b,c)", ',', 4}, {R"(\\,)", ',', 2},   {"", ',', npos},
+      {R"(a\,)", ',', npos}, {R"(\\\x)", '\\', 2}, {R"(\\)", '\\', npos},
       {R"(a\)", '\\', 1},
   };
   for (const Case& c : cases) {
@@ -153,9 +153,12 @@ TEST(EncodeUtf8CharTest, WritesOneToFourBytes) {
     std::uint32_t code_point;
     std::string_view utf8;
   };
-  const Case cases[] = {{0x41, "A"},          {0x7F, "\x7F"},
-                        {0x80, "\xC2\x80"},   {0x7FF, "\xDF\xBF"},
-                        {0x800, "\xE0\xA0\x80"}, {0xFFFF, "\xEF\xBF\xBF"},
+  const Case cases[] = {{0x41, "A"},
+                        {0x7F, "\x7F"},
+                        {0x80, "\xC2\x80"},
+                        {0x7FF, "\xDF\xBF"},
+                        {0x800, "\xE0\xA0\x80"},
+                        {0xFFFF, "\xEF\xBF\xBF"},
                         {0x10000, "\xF0\x90\x80\x80"},
                         {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
   for (const Case& c : cases) {
@@ -167,7 +170,7 @@ TEST(EncodeUtf8CharTest, WritesOneToFourBytes) {
 
 TEST(Base64EscapeUnpaddedTest, EncodesWithoutPadding) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"", ""},       {"a", "YQ"},       {"ab", "YWI"},
+      {"", ""},        {"a", "YQ"},        {"ab", "YWI"},
       {"abc", "YWJj"}, {"abcd", "YWJjZA"}, {"\xFF\xFE\xFD", "//79"}};
   for (const auto& [raw, encoded] : cases) {
     std::string out = "stale";

@@ -75,8 +75,9 @@ TEST(FastStringMatcherTest, RebuildKeepsResults) {
 }
 
 TEST(FastStringMatcherDeathTest, AnEmptyPatternIsFatal) {
-  EXPECT_DEATH(FastStringMatcher(""),
-               R"(faststringmatcher:.*Check failed: pattern_.length\(\) >= 1u \(0 vs. 1\))");
+  EXPECT_DEATH(
+      FastStringMatcher(""),
+      R"(faststringmatcher:.*Check failed: pattern_.length\(\) >= 1u \(0 vs. 1\))");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ void JoinCsvFieldsWithDelimiter(const std::vector<std::string>& fields,
   *output = std::move(line);
 }
 
-void JoinCsvFields(const std::vector<std::string>& fields, std::string* output) {
+void JoinCsvFields(const std::vector<std::string>& fields,
+                   std::string* output) {
   JoinCsvFieldsWithDelimiter(fields, ',', output);
 }
 

@@ -17,7 +17,9 @@ TEST(JoinCsvFieldsTest, QuotesOnlyTheFieldsThatNeedIt) {
   };
   const Case cases[] = {
       {{"a", "b c", "x\"y"}, ',', "a,b c,\"x\"\"y\""},
-      {{" a", "b ", "\tc", "d\n", "e f"}, ',', "\" a\",\"b \",\"\tc\",\"d\n\",e f"},
+      {{" a", "b ", "\tc", "d\n", "e f"},
+       ',',
+       "\" a\",\"b \",\"\tc\",\"d\n\",e f"},
       {{"a,b", "c;d"}, ',', "\"a,b\",c;d"},
       {{"a,b", "c;d"}, ';', "a,b;\"c;d\""},
       {{"", "x", ""}, ',', ",x,"},

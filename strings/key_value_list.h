@@ -12,7 +12,8 @@
 // (empty pieces skipped), each piece at ":" into exactly a key and a value,
 // either of which may be empty. False at the first piece with no ":" or more
 // than one; the pairs before it stay appended.
-bool SplitKeyValuePairList(std::string_view text,
-                           std::vector<std::pair<std::string, std::string>>* pairs);
+bool SplitKeyValuePairList(
+    std::string_view text,
+    std::vector<std::pair<std::string, std::string>>* pairs);
 
 #endif  // PELKO_STRINGS_KEY_VALUE_LIST_H_

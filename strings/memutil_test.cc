@@ -15,7 +15,7 @@ TEST(MemCaseCompareTest, IgnoresAsciiCaseOnly) {
   EXPECT_EQ(MemCaseCompare("ABC", "abd", 2), 0);
   EXPECT_EQ(MemCaseCompare("A\0B", "a\0b", 3), 0);
   EXPECT_NE(MemCaseCompare("\xC9", "\xE9", 1), 0);  // only A to Z fold
-  EXPECT_GT(MemCaseCompare("\x80", "a", 1), 0);  // bytes compare unsigned
+  EXPECT_GT(MemCaseCompare("\x80", "a", 1), 0);     // bytes compare unsigned
 }
 
 struct SearchCase {
@@ -25,15 +25,11 @@ struct SearchCase {
 };
 
 constexpr SearchCase kSearchCases[] = {
-    {"aaab", "aab", 1},        // restart after a partial match
-    {"abc", "", 0},            // an empty needle gives the haystack
-    {"", "", 0},
-    {"ab", "abc", -1},         // longer than the haystack
-    {"", "a", -1},
-    {"xyz", "z", 2},
-    {"a\0b\0c"sv, "\0c"sv, 3},
-    {"abcabd", "abd", 3},
-    {"abc", "abd", -1},
+    {"aaab", "aab", 1},  // restart after a partial match
+    {"abc", "", 0},      // an empty needle gives the haystack
+    {"", "", 0},          {"ab", "abc", -1},  // longer than the haystack
+    {"", "a", -1},        {"xyz", "z", 2},    {"a\0b\0c"sv, "\0c"sv, 3},
+    {"abcabd", "abd", 3}, {"abc", "abd", -1},
 };
 
 std::ptrdiff_t OffsetOf(const char* found, std::string_view haystack) {

@@ -26,7 +26,8 @@ int NaturalOrderCompare(std::string_view a, std::string_view b,
       const std::size_t a_digits = RunOf(a, IsDigit);
       const std::size_t b_digits = RunOf(b, IsDigit);
       if (a_digits != b_digits) return a_digits < b_digits ? -1 : 1;
-      const int by_digits = a.substr(0, a_digits).compare(b.substr(0, b_digits));
+      const int by_digits =
+          a.substr(0, a_digits).compare(b.substr(0, b_digits));
       if (by_digits != 0) return by_digits;
       if (leading_zeros_matter && a_zeros != b_zeros) {
         return a_zeros > b_zeros ? -1 : 1;

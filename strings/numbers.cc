@@ -37,7 +37,8 @@ int HexDigitValue(char c) {
 }
 
 void WriteHex(std::uint64_t value, char* out) {
-  for (int i = 15; i >= 0; --i, value >>= 4) out[i] = kLowerHexDigits[value & 0xF];
+  for (int i = 15; i >= 0; --i, value >>= 4)
+    out[i] = kLowerHexDigits[value & 0xF];
 }
 
 // Accumulates hexadecimal digits; false at the first other byte.
@@ -85,7 +86,8 @@ char* WritePositiveFloat(float value, char* out) {
           .ptr;
   const double magnitude = value;
   if (magnitude < 1e-4 || magnitude >= 1e8) {
-    std::memcpy(out, scientific, static_cast<std::size_t>(scientific_end - scientific));
+    std::memcpy(out, scientific,
+                static_cast<std::size_t>(scientific_end - scientific));
     return out + (scientific_end - scientific);
   }
   const char* const exponent_mark = static_cast<const char*>(std::memchr(
@@ -124,7 +126,8 @@ char* WritePositiveFloat(float value, char* out) {
 void StripLeadingZeros(std::string* text) {
   if (text->size() < 2 || (*text)[0] != '0') return;
   const std::size_t first_kept = text->find_first_not_of('0');
-  text->erase(0, first_kept == std::string::npos ? text->size() - 1 : first_kept);
+  text->erase(0,
+              first_kept == std::string::npos ? text->size() - 1 : first_kept);
 }
 
 std::string Uint64ToHexString(std::uint64_t value) {
@@ -359,15 +362,21 @@ std::uint64_t ParseSizeWithMnemonic(const char* text) {
   const char suffix =
       static_cast<char>(std::toupper(static_cast<unsigned char>(*end)));
   switch (suffix) {
-    case '\0': return number;
-    case 'K': return number << 10;
-    case 'M': return number << 20;
-    case 'G': return number << 30;
-    case 'T': return number << 40;
+    case '\0':
+      return number;
+    case 'K':
+      return number << 10;
+    case 'M':
+      return number << 20;
+    case 'G':
+      return number << 30;
+    case 'T':
+      return number << 40;
   }
-  BASE_RAW_LOG(kFile, FATAL,
-               "Invalid mnemonic: '%c'; should be one of 'K', 'M', 'G', and 'T'.",
-               suffix);
+  BASE_RAW_LOG(
+      kFile, FATAL,
+      "Invalid mnemonic: '%c'; should be one of 'K', 'M', 'G', and 'T'.",
+      suffix);
 }
 
 std::string FormatSizeWithMnemonic(std::int64_t value) {
@@ -400,7 +409,8 @@ std::string FormatSizeWithMnemonic(std::int64_t value) {
 std::size_t Uint64ToBase36(std::uint64_t value, std::size_t buf_size,
                            char* buffer) {
   BASE_RAW_CHECK(kFile, buf_size > 0, "Buffer size must be positive.");
-  BASE_RAW_CHECK(kFile, buffer != nullptr, "Output buffer must not be nullptr.");
+  BASE_RAW_CHECK(kFile, buffer != nullptr,
+                 "Output buffer must not be nullptr.");
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   // Digits go in from the end, then move to the front with their NUL.
   char* out = buffer + buf_size - 1;

@@ -59,14 +59,18 @@ double ParseDoubleOrDefault(const char* text, double default_value);
 // the number are ignored), or `default_value` when it reads nothing. Base 0
 // lets a "0x" or "0" prefix choose hexadecimal or octal. Values out of range
 // give the nearest limit.
-std::int32_t ParseInt32OrDefault(std::string_view text, std::int32_t default_value);
-std::uint32_t ParseUint32OrDefault(std::string_view text, std::uint32_t default_value);
+std::int32_t ParseInt32OrDefault(std::string_view text,
+                                 std::int32_t default_value);
+std::uint32_t ParseUint32OrDefault(std::string_view text,
+                                   std::uint32_t default_value);
 std::int32_t ParseDecimalInt32OrDefault(std::string_view text,
                                         std::int32_t default_value);
 std::uint32_t ParseDecimalUint32OrDefault(std::string_view text,
                                           std::uint32_t default_value);
-std::int64_t ParseInt64OrDefault(std::string_view text, std::int64_t default_value);
-std::uint64_t ParseUint64OrDefault(std::string_view text, std::uint64_t default_value);
+std::int64_t ParseInt64OrDefault(std::string_view text,
+                                 std::int64_t default_value);
+std::uint64_t ParseUint64OrDefault(std::string_view text,
+                                   std::uint64_t default_value);
 std::uint64_t ParseHexUint64OrDefault(std::string_view text,
                                       std::uint64_t default_value);
 std::int64_t ParseDecimalInt64OrDefault(std::string_view text,

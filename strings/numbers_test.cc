@@ -12,7 +12,8 @@ namespace {
 
 TEST(StripLeadingZerosTest, KeepsOneZeroOfAnAllZeroText) {
   const std::pair<std::string, std::string> cases[] = {
-      {"007", "7"}, {"000", "0"}, {"0", "0"}, {"70", "70"}, {"", ""}, {"0a", "a"}};
+      {"007", "7"}, {"000", "0"}, {"0", "0"},
+      {"70", "70"}, {"", ""},     {"0a", "a"}};
   for (auto [text, expected] : cases) {
     StripLeadingZeros(&text);
     EXPECT_EQ(text, expected);
@@ -98,9 +99,9 @@ TEST(SimpleDtoaTest, UsesFifteenDigitsWhenTheyReadBack) {
 
 TEST(ParseBoolOrDefaultTest, ReadsOnlyTheLeadingWord) {
   const std::pair<const char*, int> cases[] = {
-      {"yes", 1},  {"YES", 1}, {"true", 1}, {"1", 1},     {"y", 1},
-      {"yes!", 1}, {"  no", 0}, {"N", 0},   {"FALSE", 0}, {"0", 0},
-      {"t", -1},   {"on", -1}, {"2", -1},   {"", -1},     {" truex", -1},
+      {"yes", 1},  {"YES", 1},  {"true", 1}, {"1", 1},     {"y", 1},
+      {"yes!", 1}, {"  no", 0}, {"N", 0},    {"FALSE", 0}, {"0", 0},
+      {"t", -1},   {"on", -1},  {"2", -1},   {"", -1},     {" truex", -1},
   };
   for (const auto& [text, expected] : cases) {
     if (expected < 0) {

@@ -34,7 +34,8 @@ std::string BigEndian(Unsigned bits) {
 template <typename Unsigned>
 Unsigned ReadBigEndian(std::string_view key) {
   Unsigned bits = 0;
-  for (char c : key) bits = static_cast<Unsigned>((bits << 8) | static_cast<unsigned char>(c));
+  for (char c : key)
+    bits = static_cast<Unsigned>((bits << 8) | static_cast<unsigned char>(c));
   return bits;
 }
 

@@ -31,9 +31,9 @@ TEST(Int32KeyTest, EncodesWithTheTopBitInverted) {
 }
 
 TEST(Int64KeyTest, RoundTripsAtTheLimits) {
-  for (std::int64_t value : {std::numeric_limits<std::int64_t>::min(),
-                             std::int64_t{-1}, std::int64_t{0},
-                             std::numeric_limits<std::int64_t>::max()}) {
+  for (std::int64_t value :
+       {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1},
+        std::int64_t{0}, std::numeric_limits<std::int64_t>::max()}) {
     EXPECT_EQ(DecodeInt64Key(EncodeInt64Key(value)), value);
     EXPECT_EQ(DecodeInt64KeyDescending(EncodeInt64KeyDescending(value)), value);
   }
@@ -67,9 +67,9 @@ TEST(KeyTest, OutputFormsReplaceEarlierContents) {
 // Keys sort as their values do; descending keys the other way round.
 TEST(KeyTest, ByteOrderIsValueOrder) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
-  const std::vector<double> doubles = {-kInf, -1e300, -1.0, -1e-300,
-                                       -4.9e-324, 0.0, 4.9e-324, 1e-300,
-                                       1.0, 1e300, kInf};
+  const std::vector<double> doubles = {-kInf,     -1e300, -1.0,     -1e-300,
+                                       -4.9e-324, 0.0,    4.9e-324, 1e-300,
+                                       1.0,       1e300,  kInf};
   for (std::size_t i = 0; i + 1 < doubles.size(); ++i) {
     EXPECT_LT(EncodeDoubleKey(doubles[i]), EncodeDoubleKey(doubles[i + 1]))
         << doubles[i];
@@ -87,8 +87,10 @@ TEST(KeyTest, ByteOrderIsValueOrder) {
     const std::int64_t b = integers[i + 1];
     EXPECT_LT(EncodeInt64Key(a), EncodeInt64Key(b));
     EXPECT_GT(EncodeInt64KeyDescending(a), EncodeInt64KeyDescending(b));
-    const auto a32 = static_cast<std::int32_t>(std::clamp<std::int64_t>(a, INT32_MIN, INT32_MAX));
-    const auto b32 = static_cast<std::int32_t>(std::clamp<std::int64_t>(b, INT32_MIN, INT32_MAX));
+    const auto a32 = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(a, INT32_MIN, INT32_MAX));
+    const auto b32 = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(b, INT32_MIN, INT32_MAX));
     if (a32 < b32) {
       EXPECT_LT(EncodeInt32Key(a32), EncodeInt32Key(b32));
       EXPECT_GT(EncodeInt32KeyDescending(a32), EncodeInt32KeyDescending(b32));
@@ -97,8 +99,9 @@ TEST(KeyTest, ByteOrderIsValueOrder) {
 }
 
 TEST(KeyDeathTest, KeysOfTheWrongWidthAreFatal) {
-  EXPECT_DEATH(DecodeInt32Key("abc"),
-               R"(serialize:.*Check failed: key.size\(\) == sizeof\(ui32\) \(3 vs. 4\))");
+  EXPECT_DEATH(
+      DecodeInt32Key("abc"),
+      R"(serialize:.*Check failed: key.size\(\) == sizeof\(ui32\) \(3 vs. 4\))");
   EXPECT_DEATH(DecodeInt32KeyDescending("abcde"), R"(\(5 vs. 4\))");
   EXPECT_DEATH(DecodeInt64Key("abc"),
                R"(Check failed: key.size\(\) == sizeof\(ui64\) \(3 vs. 8\))");

@@ -27,14 +27,15 @@ int GlobalReplaceSkippingExclusions(std::string* str, const RE2& pattern,
   std::string output;
   int replacements = 0;
   std::size_t position = 0;
-  while (pattern.Match(text, position, text.size(), RE2::UNANCHORED,
-                       submatches, submatch_count)) {
+  while (pattern.Match(text, position, text.size(), RE2::UNANCHORED, submatches,
+                       submatch_count)) {
     const re2::StringPiece& match = submatches[0];
     if (match.empty()) {
       BASE_LOG(kFile, ERROR) << "Zero length match is disallowed";
       return 0;
     }
-    const auto match_start = static_cast<std::size_t>(match.data() - text.data());
+    const auto match_start =
+        static_cast<std::size_t>(match.data() - text.data());
     const std::size_t match_end = match_start + match.size();
     output.append(text.data() + position, match_start - position);
     // The exclusion must match a prefix of the match.

@@ -50,9 +50,9 @@ TEST(GlobalReplaceSkippingExclusionsTest, ReferencesAboveSixteenAreRefused) {
   std::string text(17, 'a');
   // \17 reads as group 1 followed by "7"; the rewrite's largest reference
   // can be at most 9, so 17 groups with \9 are accepted.
-  EXPECT_EQ(GlobalReplaceSkippingExclusions(&text, RE2(pattern), RE2("z"),
-                                            R"(\9)"),
-            1);
+  EXPECT_EQ(
+      GlobalReplaceSkippingExclusions(&text, RE2(pattern), RE2("z"), R"(\9)"),
+      1);
   EXPECT_EQ(text, "a");
 }
 
