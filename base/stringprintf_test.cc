@@ -27,6 +27,17 @@ TEST(StringPrintfTest, FormatsAsPrintfDoes) {
   EXPECT_EQ(StringPrintf("%s", ""), "");
 }
 
+// In the C locale a wide character beyond ASCII cannot be converted: the
+// formatter fails, on both passes.
+TEST(StringAppendFTest, ARejectedFormatLeavesTheOutputAlone) {
+  std::string out = "kept";
+  StringAppendF(&out, "%ls", L"\u00e9");
+  EXPECT_EQ(out, "kept");
+  StringAppendF(&out, "%2000s%ls", "", L"\u00e9");
+  EXPECT_EQ(out, "kept");
+  EXPECT_EQ(StringPrintf("%ls", L"\u00e9"), "");
+}
+
 TEST(StrToInt32Test, ReadsAsA32BitStrtol) {
   struct Case {
     const char* text;
