@@ -16,22 +16,10 @@ constexpr uint8_t kLastByteBound32 = 15;
 constexpr uint8_t kLastByteBound64 = 1;
 constexpr uint8_t kLastByteBound128 = 3;
 
-// Writes the varint of `value` at `p`, returns the position after it.
-template <typename Value>
-uint8_t* Encode(uint8_t* p, Value value) {
-  while (value >= 0x80) {
-    *p++ = static_cast<uint8_t>(static_cast<uint8_t>(value) | 0x80);
-    value >>= 7;
-  }
-  *p++ = static_cast<uint8_t>(value);
-  return p;
-}
-
 template <typename Value>
 void Append(std::string* s, Value value) {
-  uint8_t buffer[kMaxVarint128Bytes];
-  const uint8_t* end = Encode(buffer, value);
-  s->append(reinterpret_cast<const char*>(buffer), end - buffer);
+  char buffer[kMaxVarint128Bytes];
+  s->append(buffer, varint_internal::Encode(buffer, value) - buffer);
 }
 
 // Reads a varint of at most `max_bytes` bytes from the `available` bytes at
@@ -133,14 +121,6 @@ const char* SkipBackward(const char* p, const char* base, int max_bytes) {
 }
 
 }  // namespace
-
-char* EncodeVarint32(char* p, uint32_t value) {
-  return reinterpret_cast<char*>(Encode(reinterpret_cast<uint8_t*>(p), value));
-}
-
-char* EncodeVarint64(char* p, uint64_t value) {
-  return reinterpret_cast<char*>(Encode(reinterpret_cast<uint8_t*>(p), value));
-}
 
 void AppendVarint32(std::string* s, uint32_t value) {
   const size_t old_size = s->size();

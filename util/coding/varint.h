@@ -30,10 +30,30 @@ inline int VarintLength64(uint64_t value) {
   return (log2 * 9 + 73) >> 6;
 }
 
+namespace varint_internal {
+
+// Writes the varint of `value` (an unsigned integer type) at `p` and
+// returns the position after it.
+template <typename Value>
+inline char* Encode(char* p, Value value) {
+  while (value >= 0x80) {
+    *p++ = static_cast<char>(static_cast<uint8_t>(value) | 0x80);
+    value >>= 7;
+  }
+  *p++ = static_cast<char>(static_cast<uint8_t>(value));
+  return p;
+}
+
+}  // namespace varint_internal
+
 // Write the varint of `value` at `p` (room for 5 or 10 bytes) and return the
 // position after it.
-char* EncodeVarint32(char* p, uint32_t value);
-char* EncodeVarint64(char* p, uint64_t value);
+inline char* EncodeVarint32(char* p, uint32_t value) {
+  return varint_internal::Encode(p, value);
+}
+inline char* EncodeVarint64(char* p, uint64_t value) {
+  return varint_internal::Encode(p, value);
+}
 
 // Append the varint of `value` to `*s`.
 void AppendVarint32(std::string* s, uint32_t value);
