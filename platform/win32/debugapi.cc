@@ -3,3 +3,5 @@
 #include <csignal>
 
 void DebugBreak() { std::raise(SIGTRAP); }
+
+void OutputDebugStringA(const char* /*lpOutputString*/) {}

@@ -1,0 +1,39 @@
+#include "base/log_every.h"
+
+#include "absl/base/internal/cycleclock.h"
+
+namespace base {
+
+bool EveryNState::ShouldLog(std::uint32_t n) {
+  if (n == 0) return false;
+  return counter++ % n == 0;
+}
+
+bool FirstNState::ShouldLog(int n) {
+  if (static_cast<std::int64_t>(counter) >= n) return false;
+  ++counter;
+  return true;
+}
+
+bool EveryPow2State::ShouldLog() {
+  const std::uint32_t old = counter++;
+  return (old & (old + 1)) == 0;
+}
+
+bool EveryNSecState::ShouldLog(double seconds) {
+  ++counter;
+  const std::int64_t now = absl::base_internal::CycleClock::Now();
+  std::int64_t next = next_log_cycles.load(std::memory_order_relaxed);
+  while (now > next) {
+    const auto new_next = static_cast<std::int64_t>(
+        static_cast<double>(now) +
+        seconds * absl::base_internal::CycleClock::Frequency());
+    if (next_log_cycles.compare_exchange_weak(next, new_next,
+                                              std::memory_order_relaxed)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace base
