@@ -80,8 +80,10 @@ endfunction()
 function(pelko_link_whole target)
   foreach(library IN LISTS ARGN)
     target_link_libraries(${target} PRIVATE ${library})
-    target_link_options(${target} PRIVATE "LINKER:--whole-archive"
-                        "$<TARGET_FILE:${library}>" "LINKER:--no-whole-archive")
+    # One SHELL: group per library: CMake de-duplicates single options,
+    # which would leave the second library outside the whole-archive pair.
+    target_link_options(${target} PRIVATE
+      "SHELL:LINKER:--whole-archive $<TARGET_FILE:${library}> LINKER:--no-whole-archive")
   endforeach()
 endfunction()
 
