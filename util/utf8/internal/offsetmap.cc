@@ -128,6 +128,24 @@ void OffsetMap::AppendEdits(const icu::Edits& edits) {
   iterator_valid_ = false;
 }
 
+void OffsetMap::Copy(int32_t bytes) {
+  if (bytes <= 0) return;
+  edits_.addUnchanged(bytes);
+  iterator_valid_ = false;
+}
+
+void OffsetMap::Delete(int32_t bytes) {
+  if (bytes <= 0) return;
+  edits_.addReplace(bytes, 0);
+  iterator_valid_ = false;
+}
+
+void OffsetMap::Insert(int32_t bytes) {
+  if (bytes <= 0) return;
+  edits_.addReplace(0, bytes);
+  iterator_valid_ = false;
+}
+
 std::string OffsetMap::Serialize() const {
   kxicu::ErrorCode error;
   std::string records;

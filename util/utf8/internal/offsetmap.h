@@ -37,6 +37,12 @@ class OffsetMap {
   // Appends each edit of `edits`, unchanged runs included.
   void AppendEdits(const icu::Edits& edits);
 
+  // Append one edit: `bytes` kept, removed from the input, or added to the
+  // output. Counts of 0 or less add nothing.
+  void Copy(int32_t bytes);
+  void Delete(int32_t bytes);
+  void Insert(int32_t bytes);
+
   // "OffEdits1", the number of edit records as a varint, then the records:
   // a head byte h; 0x00 to 0xBE an unchanged run of h bytes; 0xBF an
   // unchanged run whose length follows as a varint; 0xC0 to 0xFF a change,

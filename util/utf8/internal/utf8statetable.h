@@ -17,6 +17,8 @@
 
 #include "absl/strings/string_view.h"
 
+class OffsetMap;
+
 enum StateTableExit {
   kExitDstFull = 239,   // replacement ran out of output space; never stored
   kExitBadUTF8 = 240,   // not UTF-8, or the input ends inside a character
@@ -112,5 +114,47 @@ bool HasPropertyRelative(const UTF8StateTable& table, const char* character,
 // a character that cannot start or is cut off by the end.
 int SpanWithoutProperty2(const UTF8StateTable2& table, absl::string_view text,
                          int32_t* bytes_consumed);
+
+// Replacement: copies `source` to `destination` and rewrites characters on
+// the way as a replace table directs. Reports the input bytes used, the
+// output bytes written and the characters replaced, so that a caller can
+// continue after a full buffer, and appends every change of length to
+// `offset_map` when one is given (a replacement of the same length counts
+// as unchanged). With a capacity below the source length nothing is done
+// and the result is kExitDstFull.
+//
+// A pass ends at the end of the input (kExitOK, or kExitBadUTF8 inside a
+// character), at a replacement that does not fit (kExitDstFull), or at an
+// exit that is not a replacement (kExitReject, kExitBadUTF8, kExitDoAgain,
+// ...); the counts then stop before the character in progress, never half
+// of one. Tables of 64-entry rows take structurally valid text only.
+// `plain_text` false picks the alternate replacements (entities) of
+// tables that have them.
+int GenericReplace(const UTF8StateTable& table, absl::string_view source,
+                   char* destination, int32_t capacity, bool plain_text,
+                   int32_t* bytes_consumed, int32_t* bytes_filled,
+                   int32_t* chars_changed, OffsetMap* offset_map);
+
+// GenericReplace over 16-bit entries. kExitDoAgain does not end it: a new
+// pass starts where the last one stopped.
+int GenericReplace2(const UTF8StateTable2& table, absl::string_view source,
+                    char* destination, int32_t capacity, bool plain_text,
+                    int32_t* bytes_consumed, int32_t* bytes_filled,
+                    int32_t* chars_changed, OffsetMap* offset_map);
+
+// GenericReplace repeated on the rest of the source while it returns
+// kExitDoAgain; the counts are totals.
+int GenericReplaceAll(const UTF8StateTable& table, absl::string_view source,
+                      char* destination, int32_t capacity, bool plain_text,
+                      int32_t* bytes_consumed, int32_t* bytes_filled,
+                      int32_t* chars_changed, OffsetMap* offset_map);
+
+// Lowercases the ASCII prefix of the source (A to Z; other bytes are
+// copied), a word at a time. kExitOK when fewer than 4 bytes are left
+// unhandled, else kExitDoAgain; kExitDstFull, doing nothing, with a
+// capacity below the source length.
+int AsciiLowerFastPath(const char* source, int32_t length, char* destination,
+                       int32_t capacity, int32_t* bytes_consumed,
+                       int32_t* bytes_filled, int32_t* chars_changed);
 
 #endif  // PELKO_UTIL_UTF8_INTERNAL_UTF8STATETABLE_H_
