@@ -1,5 +1,5 @@
 // UTF-8 validity and repair over arbitrary bytes: the valid prefixes are
-// valid, repairs keep the length and give valid text, a Cord cut anywhere
+// valid and agree with the structural scan table, repairs keep the length and give valid text, a Cord cut anywhere
 // is judged like the flat text, and trimming and cut positions stay on
 // character boundaries.
 
@@ -12,6 +12,8 @@
 #include "absl/strings/string_view.h"
 #include "fuzz/fuzz_check.h"
 #include "util/utf8/internal/unilib.h"
+#include "util/utf8/internal/utf8_validity_tables.h"
+#include "util/utf8/internal/utf8statetable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const absl::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t structural = StructurallyValidUTF8Length(text);
   PELKO_FUZZ_CHECK(structural >= 0 && structural <= length);
+  int32_t scanned;
+  GenericScanSkipAscii(utf8_internal::kStructurallyValidTable, text, &scanned);
+  PELKO_FUZZ_CHECK(scanned == structural);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(text.substr(0, structural)));
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(text) == (structural == length));
   const int32_t interchange = InterchangeValidUTF8Length(text);

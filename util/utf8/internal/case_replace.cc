@@ -1,5 +1,7 @@
 #include "util/utf8/internal/case_replace.h"
 
+#include <cstring>
+
 #include "util/utf8/internal/utf8_case_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 
@@ -31,33 +33,98 @@ struct Totals {
   }
 };
 
-// ASCII runs through the fast path, the rest through `table`, in turns.
-int FastPathAndTable(const UTF8StateTable& table, absl::string_view source,
+int SequenceLength(uint8_t first) {
+  return first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+}
+
+// The first bytes under which `table`, a table of 64-entry rows, changes
+// no character: those whose subtree of states holds no exit. Computed once
+// per table.
+class UnchangedLeads {
+ public:
+  explicit UnchangedLeads(const UTF8StateTable& table) : table_(table) {
+    const uint8_t* base = table.states + table.initial_state;
+    for (int b = 0xC2; b <= 0xF4; ++b) {
+      if (base[b] < kExitBadUTF8 && Unchanged(base[b], SequenceLength(b) - 1)) {
+        length_[b] = static_cast<uint8_t>(SequenceLength(b));
+      }
+    }
+  }
+
+  // The length of a character under `first` that the table leaves alone,
+  // or 0.
+  int Length(uint8_t first) const { return length_[first]; }
+
+ private:
+  // Whether the `remaining` continuation bytes read from `state` always
+  // end back in state 0 without an exit.
+  bool Unchanged(uint32_t state, int remaining) {
+    const uint8_t* row =
+        table_.states + table_.initial_state + (state << table_.row_shift);
+    for (int b = 0x80; b <= 0xBF; ++b) {
+      const uint8_t entry = row[b];
+      if (entry >= kExitBadUTF8) return false;
+      if (remaining == 1 ? entry != 0 : !Unchanged(entry, remaining - 1)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const UTF8StateTable& table_;
+  uint8_t length_[256] = {};
+};
+
+// Runs of characters `table` leaves alone are copied whole: ASCII is
+// lowered a word at a time, other characters under unchanged first bytes
+// copied; the characters between go through `table`.
+int FastPathAndTable(const UTF8StateTable& table,
+                     const UnchangedLeads& unchanged, absl::string_view source,
                      char* destination, int32_t capacity,
                      int32_t* bytes_consumed, int32_t* bytes_filled,
                      int32_t* chars_changed, OffsetMap* offset_map) {
   Totals totals;
   int e = kExitOK;
-  while (static_cast<size_t>(totals.consumed) < source.size()) {
+  const auto* const bytes = reinterpret_cast<const uint8_t*>(source.data());
+  const auto size = static_cast<int32_t>(source.size());
+  while (totals.consumed < size) {
+    if (capacity - totals.filled < size - totals.consumed) {
+      e = kExitDstFull;
+      break;
+    }
     int32_t consumed, filled, changed;
-    absl::string_view rest = source.substr(totals.consumed);
-    if (static_cast<uint8_t>(rest.front()) < 0x80) {
-      e = AsciiLowerFastPath(rest.data(), static_cast<int32_t>(rest.size()),
+    const int32_t start = totals.consumed;
+    if (bytes[start] < 0x80) {
+      e = AsciiLowerFastPath(source.data() + start, size - start,
                              destination + totals.filled,
                              capacity - totals.filled, &consumed, &filled,
                              &changed);
       totals.Add(consumed, filled, changed);
       if (offset_map != nullptr) offset_map->Copy(filled);
-      if (e == kExitDstFull) break;
       e = kExitOK;
-      rest = source.substr(totals.consumed);
-      if (rest.empty()) break;
+      continue;
     }
-    e = GenericReplace(table, rest, destination + totals.filled,
-                       capacity - totals.filled, /*plain_text=*/false,
-                       &consumed, &filled, &changed, offset_map);
+    // A run of characters to copy, or else one to run through the table.
+    int32_t end = start;
+    for (int length; end < size && (length = unchanged.Length(bytes[end])) != 0 &&
+                     end + length <= size;) {
+      end += length;
+    }
+    if (end > start) {
+      std::memcpy(destination + totals.filled, bytes + start, end - start);
+      totals.Add(end - start, end - start, 0);
+      if (offset_map != nullptr) offset_map->Copy(end - start);
+      continue;
+    }
+    while (end < size && bytes[end] >= 0x80 && unchanged.Length(bytes[end]) == 0) {
+      ++end;
+    }
+    e = GenericReplace(table, source.substr(start, end - start),
+                       destination + totals.filled, capacity - totals.filled,
+                       /*plain_text=*/false, &consumed, &filled, &changed,
+                       offset_map);
     totals.Add(consumed, filled, changed);
-    if (e != kExitDoAgain) break;
+    if (e != kExitOK && e != kExitDoAgain) break;
   }
   totals.Store(bytes_consumed, bytes_filled, chars_changed);
   return e;
@@ -68,19 +135,32 @@ int FastPathAndTable(const UTF8StateTable& table, absl::string_view source,
 int CaseFoldReplace(absl::string_view source, char* destination,
                     int32_t capacity, int32_t* bytes_consumed,
                     int32_t* bytes_filled, int32_t* chars_changed) {
-  return FastPathAndTable(kFoldCaseTable, source, destination, capacity,
-                          bytes_consumed, bytes_filled, chars_changed, nullptr);
+  static const UnchangedLeads* const kUnchanged =
+      new UnchangedLeads(kFoldCaseTable);
+  return FastPathAndTable(kFoldCaseTable, *kUnchanged, source, destination,
+                          capacity, bytes_consumed, bytes_filled,
+                          chars_changed, nullptr);
 }
 
 int LowerCaseReplace(absl::string_view source, char* destination,
                      int32_t capacity, int32_t* bytes_consumed,
                      int32_t* bytes_filled, int32_t* chars_changed,
                      bool simple, bool fold_kana, OffsetMap* offset_map) {
+  static const UnchangedLeads* const kSimple =
+      new UnchangedLeads(kLowerCaseTable);
+  static const UnchangedLeads* const kWidth =
+      new UnchangedLeads(kLowerCaseWidthTable);
+  static const UnchangedLeads* const kWidthKana =
+      new UnchangedLeads(kLowerCaseWidthKanaTable);
   const UTF8StateTable& table = simple      ? kLowerCaseTable
                                 : fold_kana ? kLowerCaseWidthKanaTable
                                             : kLowerCaseWidthTable;
-  return FastPathAndTable(table, source, destination, capacity, bytes_consumed,
-                          bytes_filled, chars_changed, offset_map);
+  const UnchangedLeads& unchanged = simple      ? *kSimple
+                                    : fold_kana ? *kWidthKana
+                                                : *kWidth;
+  return FastPathAndTable(table, unchanged, source, destination, capacity,
+                          bytes_consumed, bytes_filled, chars_changed,
+                          offset_map);
 }
 
 int UpperCaseReplace(absl::string_view source, char* destination,

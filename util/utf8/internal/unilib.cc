@@ -1,5 +1,6 @@
 #include "util/utf8/internal/unilib.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "base/logging.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr char kFile[] = "util/utf8/internal/unilib";
 
 using utf8_internal::kInterchangeValidTable;
-using utf8_internal::kStructurallyValidTable;
 
 bool IsContinuationByte(char byte) {
   return (static_cast<uint8_t>(byte) & 0xC0) == 0x80;
@@ -90,10 +90,51 @@ bool IsStructurallyValidUTF8Cord(const absl::Cord& cord) {
   return carry.empty();
 }
 
+// The same length as GenericScanSkipAscii with the structural table gives,
+// decoded by hand: a character at a time costs no chain of table loads,
+// which keeps text in other scripts near the speed of ASCII.
 int32_t StructurallyValidUTF8Length(absl::string_view text) {
-  int32_t consumed;
-  GenericScanSkipAscii(kStructurallyValidTable, text, &consumed);
-  return consumed;
+  const auto* const start = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = start + text.size();
+  const uint8_t* p = start;
+  auto continues = [](uint8_t byte) { return (byte & 0xC0) == 0x80; };
+  while (p < end) {
+    // ASCII 16 bytes at a time.
+    while (end - p >= 16) {
+      uint64_t words[2];
+      std::memcpy(words, p, sizeof(words));
+      if (((words[0] | words[1]) & 0x8080808080808080u) != 0) break;
+      p += 16;
+    }
+    const uint8_t first = *p;
+    if (first < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::ptrdiff_t left = end - p;
+    if (first >= 0xC2 && first <= 0xDF) {
+      if (left < 2 || !continues(p[1])) break;
+      p += 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+      // No overlong forms (E0 80-9F) and no surrogates (ED A0-BF).
+      const uint8_t low = first == 0xE0 ? 0xA0 : 0x80;
+      const uint8_t high = first == 0xED ? 0x9F : 0xBF;
+      if (left < 3 || p[1] < low || p[1] > high || !continues(p[2])) break;
+      p += 3;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+      // No overlong forms (F0 80-8F), nothing above U+10FFFF (F4 90-BF).
+      const uint8_t low = first == 0xF0 ? 0x90 : 0x80;
+      const uint8_t high = first == 0xF4 ? 0x8F : 0xBF;
+      if (left < 4 || p[1] < low || p[1] > high || !continues(p[2]) ||
+          !continues(p[3])) {
+        break;
+      }
+      p += 4;
+    } else {
+      break;
+    }
+  }
+  return static_cast<int32_t>(p - start);
 }
 
 int32_t StructurallyValidUTF8Length(const char* text, int32_t length) {

@@ -8,6 +8,8 @@
 #include "absl/strings/cord_test_helpers.h"
 #include "absl/strings/string_view.h"
 #include "gtest/gtest.h"
+#include "util/utf8/internal/utf8_validity_tables.h"
+#include "util/utf8/internal/utf8statetable.h"
 
 namespace {
 
@@ -48,6 +50,33 @@ TEST(UTF8ValidityTest, StructuralAndInterchangeLevels) {
               c.structural);
     EXPECT_EQ(IsInterchangeValidUTF8(c.text), c.interchange)
         << testing::PrintToString(c.text);
+  }
+}
+
+// The structural length is decoded by hand; it must agree with the scan
+// table around every boundary of the well-formed sequences.
+TEST(UTF8ValidityTest, StructuralLengthAgreesWithTheScanTable) {
+  const int kEdges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                        0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
+                        0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  std::string text;
+  for (int a : kEdges) {
+    for (int b : kEdges) {
+      for (int c : kEdges) {
+        for (int d : kEdges) {
+          text = {static_cast<char>(a), static_cast<char>(b),
+                  static_cast<char>(c), static_cast<char>(d)};
+          for (size_t length = 1; length <= 4; ++length) {
+            const absl::string_view prefix(text.data(), length);
+            int32_t scanned;
+            GenericScanSkipAscii(utf8_internal::kStructurallyValidTable, prefix,
+                                 &scanned);
+            ASSERT_EQ(StructurallyValidUTF8Length(prefix), scanned)
+                << testing::PrintToString(std::string(prefix));
+          }
+        }
+      }
+    }
   }
 }
 

@@ -227,14 +227,24 @@ int RunPass(const UTF8StateTableOf<Entry>& table, ReplacePass* pass) {
     return row[b + k * stride];
   };
 
-  while (pass->src < pass->limit) {
-    const uint8_t b = *pass->src++;
-    *pass->dst++ = b;
-    const uint32_t entry = row[b];
-    if (!Traits::IsExit(entry)) {
+  const uint8_t* const limit = pass->limit;
+  while (pass->src < limit) {
+    // Copy and follow the table in locals: stores through the output may
+    // alias anything, so the pass itself is written back only at exits.
+    const uint8_t* src = pass->src;
+    uint8_t* dst = pass->dst;
+    uint32_t entry = 0;
+    uint8_t b = 0;
+    while (src < limit) {
+      b = *src++;
+      *dst++ = b;
+      entry = row[b];
+      if (Traits::IsExit(entry)) break;
       row = base + (entry << shift);
-      continue;
     }
+    pass->src = src;
+    pass->dst = dst;
+    if (!Traits::IsExit(entry)) break;  // the end of the input
     int exit = Traits::Code(entry);
     uint8_t* const out = pass->dst;  // just after the copy of b
     bool replaced = true;  // by one of the direct exits
