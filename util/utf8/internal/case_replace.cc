@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "util/utf8/internal/utf8_case_tables.h"
+#include "util/utf8/internal/utf8_replace_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 
 namespace {

@@ -1,17 +1,26 @@
 #include "util/utf8/internal/utf8_transforms.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "absl/strings/escaping.h"
 #include "base/logging.h"
 #include "util/utf8/internal/case_replace.h"
 #include "util/utf8/internal/unilib.h"
+#include "util/utf8/internal/utf8_replace_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 #include "util/utf8/rune.h"
 
 namespace {
 
 constexpr char kFile[] = "util/utf8/internal/unilib";
+
+using utf8_internal::kFullWidthAlnumToAsciiReplace;
+using utf8_internal::kFullWidthAlnumToAsciiScan;
+using utf8_internal::kFullWidthToAsciiReplace;
+using utf8_internal::kFullWidthToAsciiScan;
+using utf8_internal::kKatakanaToHalfWidthReplace;
+using utf8_internal::kKatakanaToHalfWidthScan;
 
 // Calls `transform` with `source`; when that is not valid UTF-8, logs its
 // first `logged_bytes` and calls it with a copy whose invalid bytes are
@@ -67,6 +76,29 @@ std::string RunGrowing(absl::string_view source, size_t first_size,
       size += size / 2;
     }
   });
+  return result;
+}
+
+// Runs a width transform over valid `text`: first into a result of the
+// text's length, then over the rest into buffers of twice the rest's length
+// (at least 32), doubling while a pass leaves input behind.
+template <typename Pass>
+std::string RunWidthPasses(absl::string_view text, Pass pass) {
+  std::string result(text.size(), '\0');
+  int32_t consumed, written;
+  pass(text, result.data(), static_cast<int32_t>(result.size()), &consumed,
+       &written);
+  result.resize(written);
+  text.remove_prefix(consumed);
+  std::string buffer;
+  size_t size = std::max<size_t>(2 * text.size(), 32);
+  while (!text.empty()) {
+    buffer.resize(size);
+    pass(text, buffer.data(), static_cast<int32_t>(size), &consumed, &written);
+    result.append(buffer.data(), written);
+    text.remove_prefix(consumed);
+    size *= 2;
+  }
   return result;
 }
 
@@ -201,6 +233,95 @@ std::string UpperCaseUTF8String(absl::string_view source) {
 
 std::string TitleCaseUTF8String(absl::string_view source) {
   return RunGrowing(source, source.size() + 8, TitleCaseReplace);
+}
+
+void ScanThenReplace(const char* source, int32_t length, bool plain_text,
+                     char* destination, int32_t capacity,
+                     int32_t* bytes_consumed, int32_t* bytes_written,
+                     const UTF8StateTable& scan_table,
+                     const UTF8StateTable& replace_table) {
+  *bytes_consumed = *bytes_written = 0;
+  if (capacity < length) return;
+  const absl::string_view text = View(source, length);
+  OnValidUTF8(text, text.size(), [&](absl::string_view valid) {
+    int32_t unchanged;
+    GenericScan(scan_table, valid, &unchanged);
+    if (destination != valid.data()) {
+      std::memmove(destination, valid.data(), unchanged);
+    }
+    *bytes_consumed = *bytes_written = unchanged;
+    if (static_cast<size_t>(unchanged) == valid.size()) return;
+    int32_t consumed, filled, changed;
+    GenericReplaceAll(replace_table, valid.substr(unchanged),
+                      destination + unchanged, capacity - unchanged,
+                      plain_text, &consumed, &filled, &changed, nullptr);
+    *bytes_consumed += consumed;
+    *bytes_written += filled;
+  });
+}
+
+void FullWidthToAscii(const char* source, int32_t length, bool plain_text,
+                      char* destination, int32_t capacity,
+                      int32_t* bytes_consumed, int32_t* bytes_written) {
+  ScanThenReplace(source, length, plain_text, destination, capacity,
+                  bytes_consumed, bytes_written, kFullWidthToAsciiScan,
+                  kFullWidthToAsciiReplace);
+}
+
+std::string FullWidthToAsciiString(absl::string_view source, bool plain_text) {
+  std::string result;
+  OnValidUTF8(source, source.size(), [&](absl::string_view text) {
+    // Entities grow a character at most to twice its length.
+    result = RunWidthPasses(text, [plain_text](absl::string_view rest,
+                                              char* out, int32_t room,
+                                              int32_t* consumed,
+                                              int32_t* written) {
+      FullWidthToAscii(rest.data(), static_cast<int32_t>(rest.size()),
+                       plain_text, out, room, consumed, written);
+    });
+  });
+  return result;
+}
+
+void FullWidthAlnumToAscii(const char* source, int32_t length,
+                           char* destination, int32_t capacity,
+                           int32_t* bytes_consumed, int32_t* bytes_written) {
+  ScanThenReplace(source, length, /*plain_text=*/true, destination, capacity,
+                  bytes_consumed, bytes_written, kFullWidthAlnumToAsciiScan,
+                  kFullWidthAlnumToAsciiReplace);
+}
+
+std::string FullWidthAlnumToAsciiString(absl::string_view source) {
+  // The mapping never lengthens the text: one pass suffices.
+  std::string result(source.size(), '\0');
+  int32_t consumed, written;
+  FullWidthAlnumToAscii(source.data(), static_cast<int32_t>(source.size()),
+                        result.data(), static_cast<int32_t>(result.size()),
+                        &consumed, &written);
+  result.resize(written);
+  return result;
+}
+
+void KatakanaToHalfWidth(const char* source, int32_t length, char* destination,
+                         int32_t capacity, int32_t* bytes_consumed,
+                         int32_t* bytes_written) {
+  ScanThenReplace(source, length, /*plain_text=*/true, destination, capacity,
+                  bytes_consumed, bytes_written, kKatakanaToHalfWidthScan,
+                  kKatakanaToHalfWidthReplace);
+}
+
+std::string KatakanaToHalfWidthString(absl::string_view source) {
+  std::string result;
+  OnValidUTF8(source, source.size(), [&](absl::string_view text) {
+    // A voiced letter at most doubles.
+    result = RunWidthPasses(text, [](absl::string_view rest, char* out,
+                                     int32_t room, int32_t* consumed,
+                                     int32_t* written) {
+      KatakanaToHalfWidth(rest.data(), static_cast<int32_t>(rest.size()), out,
+                          room, consumed, written);
+    });
+  });
+  return result;
 }
 
 void EscapeUTF8(const char* source, int32_t length, char* destination,

@@ -152,6 +152,58 @@ TEST(LowerCaseWidthKanaToStringTest, MakesProgressOnGrowingCharacters) {
   EXPECT_EQ(output, "");
 }
 
+TEST(WidthTransformsTest, FullWidthToAscii) {
+  EXPECT_EQ(FullWidthToAsciiString("\xEF\xBC\x9C", true), "<");
+  EXPECT_EQ(FullWidthToAsciiString("\xEF\xBC\x9C", false), "&lt;");
+  EXPECT_EQ(FullWidthToAsciiString("a\xE3\x80\x80\xEF\xBC\xA1\xEF\xBF\xA5", true),
+            "a A\xC2\xA5");  // U+3000, U+FF21, U+FFE5
+  // Entities grow past the source's length, over several passes.
+  std::string wide;
+  std::string entities;
+  for (int i = 0; i < 100; ++i) {
+    wide += "\xEF\xBC\x86x";  // U+FF06
+    entities += "&amp;x";
+  }
+  EXPECT_EQ(FullWidthToAsciiString(wide, false), entities);
+  EXPECT_EQ(FullWidthToAsciiString("plain", false), "plain");
+}
+
+TEST(WidthTransformsTest, FullWidthAlnumToAscii) {
+  EXPECT_EQ(FullWidthAlnumToAsciiString("\xEF\xBC\xA1\xEF\xBD\x82\xEF\xBC\x91"
+                                        "\xEF\xBC\x9C"),
+            "Ab1\xEF\xBC\x9C");  // U+FF1C is no letter
+  // In place: source and destination the same.
+  std::string text = "x\xEF\xBC\x92y";
+  int32_t consumed, written;
+  FullWidthAlnumToAscii(text.data(), static_cast<int32_t>(text.size()),
+                        text.data(), static_cast<int32_t>(text.size()),
+                        &consumed, &written);
+  EXPECT_EQ(text.substr(0, written), "x2y");
+  EXPECT_EQ(consumed, 5);
+}
+
+TEST(WidthTransformsTest, KatakanaToHalfWidth) {
+  EXPECT_EQ(KatakanaToHalfWidthString("\xE3\x82\xAC"), "\xEF\xBD\xB6\xEF\xBE\x9E");
+  EXPECT_EQ(KatakanaToHalfWidthString("a\xE3\x82\xA2\xE3\x83\x91"),
+            "a\xEF\xBD\xB1\xEF\xBE\x8A\xEF\xBE\x9F");  // a, U+30A2, U+30D1
+  // The buffer form stops before a letter that does not fit.
+  const std::string text = "ab\xE3\x82\xAC";
+  char output[8];
+  int32_t consumed, written;
+  KatakanaToHalfWidth(text.data(), 5, output, 5, &consumed, &written);
+  EXPECT_EQ(std::string(output, written), "ab");
+  EXPECT_EQ(consumed, 2);
+  KatakanaToHalfWidth(text.data(), 5, output, 4, &consumed, &written);
+  EXPECT_EQ(consumed, 0);
+}
+
+TEST(WidthTransformsTest, InvalidInputIsLoggedOnceAndRepaired) {
+  ScopedRecordingLogSink sink;
+  EXPECT_EQ(KatakanaToHalfWidthString("\xFF\xE3\x82\xAC"),
+            " \xEF\xBD\xB6\xEF\xBE\x9E");
+  EXPECT_THAT(sink.texts(), ElementsAre("Invalid UTF-8: \\xff\\xe3\\x82\\xac"));
+}
+
 TEST(EscapeTest, StringForm) {
   EXPECT_EQ(EscapeUTF8String("\xC3\xA9\n"), "\\u00E9\\n");
   EXPECT_EQ(EscapeUTF8String("\xF0\x9F\x98\x80"), "\\U0001F600");

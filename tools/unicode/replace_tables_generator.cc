@@ -1,14 +1,16 @@
-// Writes util/utf8/internal/utf8_case_tables.cc: the replace tables of the
+// Writes util/utf8/internal/utf8_replace_tables.cc: the replace tables of the
 // case transforms (full case folding, simple lowercase, lowercase with
 // width folding, lowercase with width and kana folding, simple uppercase
-// and titlecase), from this machine's ICU data cut back to Unicode 13.0 by
+// and titlecase) and the scan and replace pairs of the width transforms
+// (full width to ASCII, full-width alphanumerics to ASCII, katakana to half
+// width), from this machine's ICU data cut back to Unicode 13.0 by
 // character age (code points and mapping targets that are newer are left
 // out). Checks the layout invariants of the tables before it writes.
 //
-//   case_tables_generator OUTPUT          writes the tables to OUTPUT
-//   case_tables_generator --check FILE    exits 1 unless FILE is up to date
+//   replace_tables_generator OUTPUT          writes the tables to OUTPUT
+//   replace_tables_generator --check FILE    exits 1 unless FILE is up to date
 //
-// The build's `case_tables` target regenerates the committed file.
+// The build's `replace_tables` target regenerates the committed file.
 //
 // Layout: 1-byte entries, rows of 64 (row_shift 6) but the 256-entry row
 // of state 0. A state's continuation-byte entries sit 128 entries into its
@@ -17,7 +19,9 @@
 // state numbers. ASCII letters change by kExitReplace1Initial, characters
 // whose change keeps all but their last byte by kExitReplace1, the others
 // by remap records (kExitRemap2, or kExitRemapKana for the half-width
-// katakana that take a voiced mark).
+// katakana that take a voiced mark). Scan tables have rows of 256 and
+// stop with kExitReject at the first character their replace table
+// changes.
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -45,6 +49,7 @@ constexpr UChar32 kMaxCodePoint = 0x10FFFF;
 
 // Exit codes, as util/utf8/internal/utf8statetable.h has them.
 constexpr int kExitBadUTF8 = 240;
+constexpr int kExitReject = 242;
 constexpr int kExitReplace1 = 243;
 constexpr int kExitRemap2 = 250;
 constexpr int kExitReplace1Initial = 251;
@@ -138,6 +143,75 @@ void AddKanaFolding(MappingSet* set) {
                         (c >= 0xFF8A && c <= 0xFF8E);
     set->insert_or_assign(c, Mapping{Utf8(decomposition), "", voiced});
   }
+}
+
+icu::UnicodeString Decomposition(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  icu::UnicodeString decomposition;
+  if (U_FAILURE(status) || !nfkd->getDecomposition(c, decomposition)) {
+    return icu::UnicodeString(c);
+  }
+  return decomposition;
+}
+
+bool HasDecompositionType(UChar32 c, UDecompositionType type) {
+  return u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) == type;
+}
+
+// Characters with a wide decomposition to it; in markup the ASCII
+// characters that need it become entities.
+MappingSet FullWidthToAscii() {
+  MappingSet set;
+  const std::map<UChar32, std::string> kEntities = {
+      {0xFF02, "&quot;"}, {0xFF06, "&amp;"}, {0xFF07, "&apos;"},
+      {0xFF1C, "&lt;"},   {0xFF1E, "&gt;"}};
+  for (UChar32 c = 0x3000; c <= 0xFFFF; ++c) {
+    if (!NoNewerThanTableVersion(c) || !HasDecompositionType(c, U_DT_WIDE)) {
+      continue;
+    }
+    const auto entity = kEntities.find(c);
+    set[c] = {Utf8(Decomposition(c)),
+              entity != kEntities.end() ? entity->second : "", false};
+  }
+  return set;
+}
+
+// Full-width digits and letters to ASCII, case kept.
+MappingSet FullWidthAlnumToAscii() {
+  MappingSet set;
+  for (UChar32 c = 0xFF10; c <= 0xFF5A; ++c) {
+    const UChar32 ascii = c - 0xFF10 + '0';
+    if (u_isalnum(ascii) && ascii < 0x80) set[c] = {Utf8(ascii), "", false};
+  }
+  return set;
+}
+
+// The narrow decompositions of the half-width forms back to those forms;
+// katakana with a voiced or semi-voiced mark to the half-width letter and
+// the half-width mark.
+MappingSet KatakanaToHalfWidth() {
+  MappingSet set;
+  for (UChar32 c = 0xFF61; c <= 0xFF9F; ++c) {
+    if (!HasDecompositionType(c, U_DT_NARROW)) continue;
+    const icu::UnicodeString wide = Decomposition(c);
+    set[wide.char32At(0)] = {Utf8(c), "", false};
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  for (UChar32 c = 0x30A0; c <= 0x30FF; ++c) {
+    icu::UnicodeString parts;
+    if (!nfd->getDecomposition(c, parts) || parts.length() != 2) continue;
+    const auto letter = set.find(parts.char32At(0));
+    const auto mark = set.find(parts.char32At(1));
+    if (letter == set.end() || mark == set.end()) continue;
+    set[c] = {letter->second.to + mark->second.to, "", false};
+  }
+  set[0x300E] = {Utf8(0xFF62), "", false};
+  set[0x300F] = {Utf8(0xFF63), "", false};
+  set[0x309B] = {Utf8(0xFF9E), "", false};
+  set[0x309C] = {Utf8(0xFF9F), "", false};
+  return set;
 }
 
 struct RemapRecord {
@@ -344,6 +418,48 @@ class TableBuilder {
   std::vector<int> cells_;
 };
 
+// The scan table of `mappings`: rows of 256, kExitReject at the last byte
+// of every character that changes.
+std::vector<uint8_t> BuildScanTable(const MappingSet& mappings) {
+  std::map<std::string, int> states;
+  std::set<std::string> changing;
+  for (const auto& [c, mapping] : mappings) {
+    const std::string from = Utf8(c);
+    changing.insert(from);
+    for (size_t length = 1; length < from.size(); ++length) {
+      states.emplace(from.substr(0, length), 0);
+    }
+  }
+  int next = 1;
+  for (auto& [prefix, state] : states) state = next++;
+  const int pass_through[4] = {0, next, next + 1, next + 2};
+  if (next + 2 > kMaxState) throw std::runtime_error("too many scan states");
+  std::vector<uint8_t> rows((next + 3) * 256, kExitBadUTF8);
+  auto entry = [&](const std::string& prefix, uint8_t b) -> int {
+    const std::string text = prefix + static_cast<char>(b);
+    if (changing.count(text) != 0) return kExitReject;
+    const auto child = states.find(text);
+    if (child != states.end()) return child->second;
+    const int first = static_cast<uint8_t>(text[0]);
+    const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    const int remaining = length - static_cast<int>(text.size());
+    return remaining == 0 ? 0 : pass_through[remaining];
+  };
+  for (int b = 0; b < 256; ++b) {
+    if (b < 0x80 || (b >= 0xC2 && b <= 0xF4)) rows[b] = entry("", b);
+  }
+  for (const auto& [prefix, state] : states) {
+    for (int b = 0x80; b <= 0xBF; ++b) rows[state * 256 + b] = entry(prefix, b);
+  }
+  for (int remaining = 1; remaining <= 3; ++remaining) {
+    for (int b = 0x80; b <= 0xBF; ++b) {
+      rows[pass_through[remaining] * 256 + b] =
+          remaining == 1 ? 0 : pass_through[remaining - 1];
+    }
+  }
+  return rows;
+}
+
 void WriteBytes(std::ostream& out, const std::string& name,
                 const std::vector<uint8_t>& bytes) {
   out << "constexpr uint8_t " << name << "[] = {";
@@ -386,6 +502,27 @@ void WriteTable(std::ostream& arrays, std::ostream& descriptors,
               << "RemapBytes, kNoFastFlags};\n";
 }
 
+// A scan table and its replace table. Scan tables take the fast path over
+// every byte below 0x80: the flags must mark no byte that the word test
+// with L = 0x20, H = 0 lets through.
+void WriteScanPair(std::ostream& arrays, std::ostream& descriptors,
+                   const TableSpec& spec) {
+  for (int b = 0; b < 256; ++b) {
+    const bool flagged = b >= 0x80;
+    const bool passes_word_test = b >= 0x20 && b < 0x80;
+    if (flagged && passes_word_test) throw std::runtime_error("fast flags");
+  }
+  const std::vector<uint8_t> scan = BuildScanTable(spec.mappings);
+  const std::string stem = spec.name.substr(1);
+  WriteBytes(arrays, "k" + stem + "ScanStates", scan);
+  descriptors << "\nconst UTF8StateTable " << spec.name << "Scan = {\n"
+              << "    0, 256, " << scan.size() << ", 0, 8, 1, 0x20202020, 0,\n"
+              << "    k" << stem << "ScanStates, nullptr, nullptr, "
+              << "kHighBytes};\n";
+  WriteTable(arrays, descriptors, {spec.name + "Replace", spec.mappings,
+                                   spec.fast_low, spec.fast_high});
+}
+
 std::string Generate() {
   std::vector<TableSpec> specs;
   MappingSet fold;
@@ -407,15 +544,39 @@ std::string Generate() {
   std::ostringstream arrays;
   std::ostringstream descriptors;
   for (const TableSpec& spec : specs) WriteTable(arrays, descriptors, spec);
+  const TableSpec pairs[] = {
+      {"kFullWidthToAscii", FullWidthToAscii(), 0x20202020, 0},
+      {"kFullWidthAlnumToAscii", FullWidthAlnumToAscii(), 0x20202020, 0},
+      {"kKatakanaToHalfWidth", KatakanaToHalfWidth(), 0x20202020, 0},
+  };
+  for (const TableSpec& spec : pairs) WriteScanPair(arrays, descriptors, spec);
   std::ostringstream out;
-  out << "// Generated by tools/unicode/case_tables_generator from ICU "
+  out << "// Generated by tools/unicode/replace_tables_generator from ICU "
       << U_ICU_VERSION << " data,\n"
       << "// cut back to Unicode 13.0 by character age. Do not edit.\n\n"
-      << "#include \"util/utf8/internal/utf8_case_tables.h\"\n\n"
+      << "#include \"util/utf8/internal/utf8_replace_tables.h\"\n\n"
       << "#include <cstdint>\n\n"
       << "namespace utf8_internal {\nnamespace {\n\n"
-      << "// Replace tables run no fast path.\n"
-      << "constexpr uint8_t kNoFastFlags[256] = {};\n\n"
+      << "// Replace tables run no fast path; scan tables hand every byte\n"
+      << "// from 0x80 up to their automaton.\n"
+      << "constexpr uint8_t kNoFastFlags[256] = {};\n"
+      << "constexpr uint8_t kHighBytes[256] = {\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,\n"
+      << "    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};\n\n"
       << arrays.str() << "}  // namespace\n"
       << descriptors.str() << "\n}  // namespace utf8_internal\n";
   return out.str();
@@ -442,7 +603,7 @@ int main(int argc, char** argv) {
     std::stringstream committed;
     committed << in.rdbuf();
     if (committed.str() == tables) return 0;
-    std::cerr << path << " is out of date: rebuild the case_tables target\n";
+    std::cerr << path << " is out of date: rebuild the replace_tables target\n";
     return 1;
   }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
