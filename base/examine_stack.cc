@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "absl/debugging/symbolize.h"
 #include "absl/flags/flag.h"
 #include "base/logging_flags.h"
+#include "platform/win32/file_io.h"
+#include "platform/win32/handleapi.h"
 
 namespace base {
 namespace {
@@ -76,6 +79,25 @@ void DumpFrameWithSize(const char* lead, void* pc, void* symbol_pc, int size,
   writer(line, arg);
 }
 
+// Collects at most `max_depth` return addresses of the stack, starting at
+// `anchor` (a return address of the collecting frame, which the unwinder may
+// or may not report) and leaving out `skip` more frames. Anchoring keeps the
+// count right whether or not the unwinder sees the innermost frames.
+int CollectFrames(void* anchor, int skip, void** frames, int max_depth) {
+  constexpr int kMaxCollected = 128;
+  void* collected[kMaxCollected];
+  const int depth = absl::GetStackTrace(collected, kMaxCollected, 0);
+  int first = 0;
+  while (first < depth && collected[first] != anchor) ++first;
+  if (first == depth) first = 0;
+  first += skip;
+  int count = 0;
+  for (int i = first; i < depth && count < max_depth; ++i) {
+    frames[count++] = collected[i];
+  }
+  return count;
+}
+
 void RunStackDumpHook(void* const* frames, int depth, DumpWriter writer,
                       void* arg) {
   if (StackDumpHook hook = stack_dump_hook.load(std::memory_order_acquire)) {
@@ -115,7 +137,8 @@ StackDumpHook GetStackDumpHook() {
 ABSL_ATTRIBUTE_NOINLINE void DumpStackTrace(int skip, DumpWriter writer,
                                             void* arg) {
   void* frames[kMaxDumpDepth];
-  const int depth = absl::GetStackTrace(frames, kMaxDumpDepth, skip + 1);
+  const int depth = CollectFrames(__builtin_return_address(0), skip, frames,
+                                  kMaxDumpDepth);
   const bool symbolize = symbolize_copy.load(std::memory_order_relaxed);
   for (int i = 0; i < depth; ++i) {
     DumpFrame(kFrameLead, frames[i], symbolize, writer, arg);
@@ -185,12 +208,47 @@ ABSL_ATTRIBUTE_NOINLINE std::string CurrentStackTrace() {
 
 ABSL_ATTRIBUTE_NOINLINE void CaptureStackTrace(CapturedStackTrace* trace,
                                                int skip) {
-  trace->depth = absl::GetStackTrace(trace->frames, kMaxDumpDepth, skip + 1);
+  trace->depth = CollectFrames(__builtin_return_address(0), skip,
+                               trace->frames, kMaxDumpDepth);
 }
 
 void DumpRegisters(const void* /*context*/, DumpWriter writer, void* arg) {
   writer("Register dump on this platform in not yet supported\n", arg);
 }
+
+void ExistingTempDirectories(std::vector<std::string>* directories) {
+  std::vector<std::string> candidates;
+  char system_path[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathA(MAX_PATH + 1, system_path);
+  if (length >= 1 && length <= MAX_PATH) candidates.push_back(system_path);
+  candidates.push_back("C:\\tmp\\");
+  candidates.push_back("C:\\temp\\");
+  directories->clear();
+  for (std::string& candidate : candidates) {
+    if (GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      directories->push_back(std::move(candidate));
+    }
+  }
+}
+
+HANDLE OpenFileForWrite(const std::string& path) {
+  return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void WriteFully(HANDLE file, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+    if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) {
+      return;
+    }
+    bytes += written;
+    size -= written;
+  }
+}
+
+void CloseFile(HANDLE file) { CloseHandle(file); }
 
 namespace internal {
 

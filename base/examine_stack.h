@@ -7,7 +7,11 @@
 // none is found). The dumpers take no lock and format in fixed buffers on
 // the stack, so they may run during a fatal failure.
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "platform/win32/windef.h"
 
 namespace base {
 
@@ -63,6 +67,19 @@ void CaptureStackTrace(CapturedStackTrace* trace, int skip);
 
 // Register dumps are not supported here: writes a line that says so.
 void DumpRegisters(const void* context, DumpWriter writer, void* arg);
+
+// Replaces `directories` with the temporary directories that exist, in
+// this order: the system's temporary path, "C:\tmp\", "C:\temp\".
+void ExistingTempDirectories(std::vector<std::string>* directories);
+
+// Creates the file at the Windows path `path` for writing, not shared,
+// replacing an existing one; INVALID_HANDLE_VALUE on failure.
+HANDLE OpenFileForWrite(const std::string& path);
+
+// Writes all `size` bytes, stopping silently at the first failed write.
+void WriteFully(HANDLE file, const char* bytes, std::size_t size);
+
+void CloseFile(HANDLE file);
 
 }  // namespace base
 

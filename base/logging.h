@@ -64,6 +64,16 @@
     } else                                                           \
       ::base::LogMessageFatal(file, __LINE__, #condition).stream()
 
+// As BASE_CHECK, printing `text` as the condition: for a text that must
+// read as the system prints it while the code tests what it means.
+#define BASE_CHECK_AS(file, condition, text)                         \
+  switch (0)                                                         \
+  case 0:                                                            \
+  default:                                                           \
+    if (ABSL_PREDICT_TRUE(condition)) {                              \
+    } else                                                           \
+      ::base::LogMessageFatal(file, __LINE__, text).stream()
+
 // As BASE_CHECK, ending with exit status 1 and no stack trace.
 #define BASE_QCHECK(file, condition)                                     \
   switch (0)                                                             \

@@ -121,6 +121,17 @@ TEST(LoggingDeathTest, FailedChecksPrintTheirTextAndAStackTrace) {
   EXPECT_DEATH(BASE_LOG(kFile, FATAL) << "fatal", "split:[0-9]+\\] fatal\n");
 }
 
+TEST(LoggingDeathTest, CheckAsPrintsTheGivenText) {
+  const unsigned block_size = 8192 + 1;
+  BASE_CHECK_AS(kFile, (8192 & (8192 - 1)) == 0U,
+                "block_size_ & (kPageSize - 1) == 0U");
+  EXPECT_DEATH(BASE_CHECK_AS(kFile, (block_size & (8192 - 1)) == 0U,
+                             "block_size_ & (kPageSize - 1) == 0U")
+                   << "block_size is not a" << "multiple of kPageSize",
+               "Check failed: block_size_ & \\(kPageSize - 1\\) == 0U "
+               "block_size is not amultiple of kPageSize\n");
+}
+
 TEST(LoggingDeathTest, QuietFormsExitWithStatusOne) {
   EXPECT_EXIT(BASE_QCHECK(kFile, 1 == 2), ::testing::ExitedWithCode(1),
               "Check failed: 1 == 2 \n$");

@@ -25,11 +25,9 @@
 #include "platform/win32/handleapi.h"
 #include "platform/win32/windef.h"
 
-using UINT = unsigned int;
 using LPDWORD = DWORD*;
 using PDWORD = DWORD*;
 using LPWSTR = WCHAR*;
-using LPCWSTR = const WCHAR*;
 using LPWCH = WCHAR*;
 
 // An unsigned 64-bit count, also readable as two 32-bit halves.

@@ -4,6 +4,7 @@
 // The Win32 interface that the system is written against, implemented over
 // Linux. On Windows this header would include the system's own headers.
 
+#include "platform/win32/combaseapi.h"
 #include "platform/win32/debugapi.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
@@ -11,8 +12,10 @@
 #include "platform/win32/memoryapi.h"
 #include "platform/win32/processthreadsapi.h"
 #include "platform/win32/profileapi.h"
+#include "platform/win32/synchapi.h"
 #include "platform/win32/sysinfoapi.h"
 #include "platform/win32/windef.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/winuser.h"
 
 #endif  // PELKO_PLATFORM_WIN32_WINDOWS_H_
