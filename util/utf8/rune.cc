@@ -1,4 +1,5 @@
 #include "util/utf8/rune.h"
+#include "util/utf8/internal/utf8_bytes.h"
 
 #include <cstring>
 #include <new>
@@ -7,7 +8,7 @@ namespace {
 
 constexpr uint8_t kRuneSelf = 0x80;  // runes below it are one byte
 
-bool IsContinuationByte(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+using utf8_internal::IsContinuationByte;
 
 // The length that a first byte announces; 1 for bytes that cannot start a
 // character.

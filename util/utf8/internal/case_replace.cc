@@ -4,10 +4,12 @@
 
 #include "util/utf8/internal/utf8_replace_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
+#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 
 using utf8_internal::kFoldCaseTable;
+using utf8_internal::SequenceLengthByNibble;
 using utf8_internal::kLowerCaseTable;
 using utf8_internal::kLowerCaseWidthKanaTable;
 using utf8_internal::kLowerCaseWidthTable;
@@ -33,10 +35,6 @@ struct Totals {
   }
 };
 
-int SequenceLength(uint8_t first) {
-  return first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-}
-
 // The first bytes under which `table`, a table of 64-entry rows, changes
 // no character: those whose subtree of states holds no exit. Computed once
 // per table.
@@ -45,8 +43,9 @@ class UnchangedLeads {
   explicit UnchangedLeads(const UTF8StateTable& table) : table_(table) {
     const uint8_t* base = table.states + table.initial_state;
     for (int b = 0xC2; b <= 0xF4; ++b) {
-      if (base[b] < kExitBadUTF8 && Unchanged(base[b], SequenceLength(b) - 1)) {
-        length_[b] = static_cast<uint8_t>(SequenceLength(b));
+      const int length = SequenceLengthByNibble(static_cast<uint8_t>(b));
+      if (base[b] < kExitBadUTF8 && Unchanged(base[b], length - 1)) {
+        length_[b] = static_cast<uint8_t>(length);
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "base/logging.h"
 #include "i18n/icu/errorcode.h"
 #include "util/coding/varint.h"
+#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 
@@ -86,13 +87,11 @@ void WriteRecord(const icu::Edits::Iterator& edit, std::string* out) {
 int32_t SnapToCharStart(int32_t offset, const char* text) {
   if (offset <= 0) return 0;
   int32_t first = offset - 1;
-  while (first >= 0 && (static_cast<uint8_t>(text[first]) & 0xC0) == 0x80) {
+  while (first >= 0 && utf8_internal::IsContinuationByte(text[first])) {
     --first;
   }
   if (first < 0) return 0;
-  constexpr int kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1,
-                                1, 1, 1, 1, 2, 2, 3, 4};
-  const int length = kLengths[static_cast<uint8_t>(text[first]) >> 4];
+  const int length = utf8_internal::SequenceLengthByNibble(text[first]);
   return first + length == offset ? offset : first;
 }
 

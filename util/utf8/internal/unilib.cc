@@ -7,24 +7,15 @@
 #include "util/utf8/internal/utf8_validity_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 #include "util/utf8/rune.h"
+#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 
 constexpr char kFile[] = "util/utf8/internal/unilib";
 
+using utf8_internal::IsContinuationByte;
 using utf8_internal::kInterchangeValidTable;
-
-bool IsContinuationByte(char byte) {
-  return (static_cast<uint8_t>(byte) & 0xC0) == 0x80;
-}
-
-// The length of a sequence by its first byte's high nibble: a continuation
-// or invalid byte counts as one.
-int SequenceLength(char first) {
-  constexpr int kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1,
-                                1, 1, 1, 1, 2, 2, 3, 4};
-  return kLengths[static_cast<uint8_t>(first) >> 4];
-}
+using utf8_internal::SequenceLengthByNibble;
 
 absl::string_view View(const char* text, int32_t length) {
   return {text, length > 0 ? static_cast<size_t>(length) : 0};
@@ -97,7 +88,6 @@ int32_t StructurallyValidUTF8Length(absl::string_view text) {
   const auto* const start = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* const end = start + text.size();
   const uint8_t* p = start;
-  auto continues = [](uint8_t byte) { return (byte & 0xC0) == 0x80; };
   while (p < end) {
     // ASCII 16 bytes at a time.
     while (end - p >= 16) {
@@ -113,20 +103,20 @@ int32_t StructurallyValidUTF8Length(absl::string_view text) {
     }
     const std::ptrdiff_t left = end - p;
     if (first >= 0xC2 && first <= 0xDF) {
-      if (left < 2 || !continues(p[1])) break;
+      if (left < 2 || !IsContinuationByte(p[1])) break;
       p += 2;
     } else if (first >= 0xE0 && first <= 0xEF) {
       // No overlong forms (E0 80-9F) and no surrogates (ED A0-BF).
       const uint8_t low = first == 0xE0 ? 0xA0 : 0x80;
       const uint8_t high = first == 0xED ? 0x9F : 0xBF;
-      if (left < 3 || p[1] < low || p[1] > high || !continues(p[2])) break;
+      if (left < 3 || p[1] < low || p[1] > high || !IsContinuationByte(p[2])) break;
       p += 3;
     } else if (first >= 0xF0 && first <= 0xF4) {
       // No overlong forms (F0 80-8F), nothing above U+10FFFF (F4 90-BF).
       const uint8_t low = first == 0xF0 ? 0x90 : 0x80;
       const uint8_t high = first == 0xF4 ? 0x8F : 0xBF;
-      if (left < 4 || p[1] < low || p[1] > high || !continues(p[2]) ||
-          !continues(p[3])) {
+      if (left < 4 || p[1] < low || p[1] > high || !IsContinuationByte(p[2]) ||
+          !IsContinuationByte(p[3])) {
         break;
       }
       p += 4;
@@ -316,7 +306,7 @@ void TrimToWholeUTF8Chars(absl::string_view* text) {
     return;
   }
   const size_t first_byte = last - 1;
-  const size_t character_end = first_byte + SequenceLength((*text)[first_byte]);
+  const size_t character_end = first_byte + SequenceLengthByNibble((*text)[first_byte]);
   text->remove_suffix(text->size() -
                       (character_end > text->size() ? first_byte : character_end));
   size_t leading = 0;
@@ -332,10 +322,10 @@ int32_t UTF8CutPosition(const char* text, int32_t position) {
   int32_t first = position - 1;
   while (first >= 0 && IsContinuationByte(text[first])) --first;
   if (first < 0) return 0;
-  const int32_t character_end = first + SequenceLength(text[first]);
+  const int32_t character_end = first + SequenceLengthByNibble(text[first]);
   return character_end > position ? first : character_end;
 }
 
 bool SameFirstUTF8Char(const char* a, const char* b) {
-  return std::strncmp(a, b, SequenceLength(a[0])) == 0;
+  return std::strncmp(a, b, SequenceLengthByNibble(a[0])) == 0;
 }
