@@ -41,13 +41,11 @@ void RepairInPlace(char* text, int32_t length, char replace_char,
 }
 
 // The checks of the buffer forms of repair, then the copy.
-void CheckAndCopy(const char* source, int32_t source_bytes, char replace_char,
-                  char* destination, int32_t destination_bytes) {
-  BASE_CHECK_GE(kFile, destination_bytes, source_bytes);
+void CheckAndCopy(const char* src, int32_t src_bytes, char replace_char,
+                  char* dst, int32_t dst_bytes) {
+  BASE_CHECK_GE(kFile, dst_bytes, src_bytes);
   BASE_CHECK(kFile, replace_char >= 0x20 && replace_char <= 0x7E);
-  if (destination != source && source_bytes > 0) {
-    std::memmove(destination, source, source_bytes);
-  }
+  if (dst != src && src_bytes > 0) std::memmove(dst, src, src_bytes);
 }
 
 bool Is7BitInterchangeByte(uint8_t byte) {

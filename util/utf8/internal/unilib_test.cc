@@ -139,13 +139,13 @@ using UTF8RepairDeathTest = testing::Test;
 TEST(UTF8RepairDeathTest, BufferFormsCheckTheirArguments) {
   char destination[8];
   EXPECT_DEATH(ToStructurallyValidUTF8("abc", 3, ' ', destination, 2),
-               "unilib:[0-9]+\\] Check failed: destination_bytes >= "
-               "source_bytes \\(2 vs. 3\\)");
+               "unilib:[0-9]+\\] Check failed: dst_bytes >= src_bytes "
+               "\\(2 vs. 3\\)");
   EXPECT_DEATH(ToStructurallyValidUTF8("abc", 3, 0x7F, destination, 8),
                "unilib:[0-9]+\\] Check failed: replace_char >= 0x20 && "
                "replace_char <= 0x7E");
   EXPECT_DEATH(ToInterchangeValidUTF8("abc", 3, ' ', destination, 2),
-               "Check failed: destination_bytes >= source_bytes");
+               "Check failed: dst_bytes >= src_bytes");
   EXPECT_DEATH(ToInterchangeValidUTF8("abc", 3, '\n', destination, 8),
                "Check failed: replace_char >= 0x20");
 }

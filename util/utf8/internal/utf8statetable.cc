@@ -1,6 +1,5 @@
 #include "util/utf8/internal/utf8statetable.h"
 
-
 #include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
