@@ -1,7 +1,7 @@
 // UTF-8 validity and repair over arbitrary bytes: the valid prefixes are
-// valid and agree with the structural scan table, repairs keep the length and give valid text, a Cord cut anywhere
-// is judged like the flat text, and trimming and cut positions stay on
-// character boundaries.
+// valid and agree with the structural scan table, repairs keep the length
+// and give valid text, a Cord cut anywhere is judged like the flat text,
+// and trimming and cut positions stay on character boundaries.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string repaired =
       ToStructurallyValidUTF8String(text.data(), length, '?');
   PELKO_FUZZ_CHECK(repaired.size() == size && IsStructurallyValidUTF8(repaired));
-  PELKO_FUZZ_CHECK(repaired.compare(0, structural, text.substr(0, structural)) == 0);
+  PELKO_FUZZ_CHECK(absl::string_view(repaired).substr(0, structural) ==
+                   text.substr(0, structural));
   const std::string exchanged = ToInterchangeValidUTF8String(text, ' ');
   PELKO_FUZZ_CHECK(exchanged.size() == size && IsInterchangeValidUTF8(exchanged));
   std::string storage;
