@@ -35,19 +35,27 @@ bool ReadVarint32(absl::string_view* text, int32_t* value) {
   return true;
 }
 
-// Reads one record from the front of `*text` into `*edits`.
-bool ReadRecord(absl::string_view* text, icu::Edits* edits) {
+// One edit: an unchanged run of `old_length` bytes, or a change of
+// `old_length` bytes into `new_length`.
+struct Record {
+  bool change;
+  int32_t old_length;
+  int32_t new_length;
+};
+
+// Reads one record from the front of `*text`.
+bool ReadRecord(absl::string_view* text, Record* record) {
   if (text->empty()) return false;
   const auto head = static_cast<uint8_t>(text->front());
   text->remove_prefix(1);
   if (head < kLongUnchanged) {
-    edits->addUnchanged(head);
+    *record = {false, head, head};
     return true;
   }
   if (head == kLongUnchanged) {
     int32_t length;
     if (!ReadVarint32(text, &length)) return false;
-    edits->addUnchanged(length);
+    *record = {false, length, length};
     return true;
   }
   int32_t old_length = (head >> 3) & 7;
@@ -58,7 +66,7 @@ bool ReadRecord(absl::string_view* text, icu::Edits* edits) {
   if (new_length == kLengthFollows && !ReadVarint32(text, &new_length)) {
     return false;
   }
-  edits->addReplace(old_length, new_length);
+  *record = {true, old_length, new_length};
   return true;
 }
 
@@ -102,10 +110,22 @@ OffsetMap::OffsetMap(absl::string_view serialized_offset_map) {
   absl::string_view rest = serialized_offset_map.substr(kMagic.size());
   int32_t count = 0;
   if (!rest.empty() && !ReadVarint32(&rest, &count)) count = -1;
+  // Both texts must stay within the signed 32-bit offsets of the edits.
+  int64_t old_total = 0;
+  int64_t new_total = 0;
+  constexpr int64_t kMaxTotal = std::numeric_limits<int32_t>::max();
   for (int32_t i = 0; i < count; ++i) {
-    if (!ReadRecord(&rest, &edits_)) {
+    Record record;
+    if (!ReadRecord(&rest, &record) ||
+        (old_total += record.old_length) > kMaxTotal ||
+        (new_total += record.new_length) > kMaxTotal) {
       count = -1;
       break;
+    }
+    if (record.change) {
+      edits_.addReplace(record.old_length, record.new_length);
+    } else {
+      edits_.addUnchanged(record.old_length);
     }
   }
   if (count < 0) {

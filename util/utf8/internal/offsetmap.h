@@ -28,7 +28,8 @@ class OffsetMap {
 
   // The map that Serialize wrote into `serialized_offset_map`. Fatal when
   // the text does not start with "OffEdits1". Reading stops, with an ERROR
-  // line, at a record that is cut off or malformed.
+  // line, at a record that is cut off or malformed, or that would make
+  // either text longer than 2^31 - 1 bytes.
   explicit OffsetMap(absl::string_view serialized_offset_map);
 
   OffsetMap(const OffsetMap&) = delete;

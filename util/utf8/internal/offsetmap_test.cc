@@ -164,6 +164,9 @@ TEST(OffsetMapTest, ReadingStopsInsideTheText) {
       {"OffEdits1\x01\xBF\xFF\xFF\xFF\xFF\x10", "{Offsetmap icu::Edits:}"},
       {"OffEdits1\x02\x03\xBF\x80", "{Offsetmap icu::Edits: =3}"},
       {"OffEdits1\xFF", "{Offsetmap icu::Edits:}"},           // count cut off
+      // An input of 2^31 - 2 bytes and then 7 more: past signed 32 bits.
+      {"OffEdits1\x03\xFD\xFE\xFF\xFF\xFF\x07\x07",
+       "{Offsetmap icu::Edits: 2147483646->5}"},
   };
   for (const auto& c : kCases) {
     ScopedRecordingLogSink sink;

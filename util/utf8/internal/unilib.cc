@@ -94,6 +94,7 @@ int32_t StructurallyValidUTF8Length(absl::string_view text) {
       if (((words[0] | words[1]) & 0x8080808080808080u) != 0) break;
       p += 16;
     }
+    if (p == end) break;
     const uint8_t first = *p;
     if (first < 0x80) {
       ++p;

@@ -1,6 +1,8 @@
 #include "util/utf8/internal/unilib.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,17 @@ TEST(UTF8ValidityTest, StructuralLengthAgreesWithTheScanTable) {
         }
       }
     }
+  }
+}
+
+TEST(UTF8ValidityTest, LengthsStayInsideTheText) {
+  // The text ends right after the ASCII run that the fast path skips; an
+  // exact-size copy shows a read past it.
+  for (size_t size : {16u, 32u, 17u}) {
+    std::unique_ptr<char[]> text(new char[size]);
+    std::fill_n(text.get(), size, 'a');
+    EXPECT_EQ(StructurallyValidUTF8Length(text.get(), static_cast<int32_t>(size)),
+              static_cast<int32_t>(size));
   }
 }
 
