@@ -42,17 +42,21 @@ class UnchangedLeads {
  public:
   explicit UnchangedLeads(const UTF8StateTable& table) : table_(table) {
     const uint8_t* base = table.states + table.initial_state;
+    for (int b = 0x80; b <= 0xBF; ++b) copied_[b] = true;
     for (int b = 0xC2; b <= 0xF4; ++b) {
       const int length = SequenceLengthByNibble(static_cast<uint8_t>(b));
-      if (base[b] < kExitBadUTF8 && Unchanged(base[b], length - 1)) {
-        length_[b] = static_cast<uint8_t>(length);
-      }
+      unchanged_[b] = base[b] < kExitBadUTF8 && Unchanged(base[b], length - 1);
+      copied_[b] = unchanged_[b];
     }
   }
 
-  // The length of a character under `first` that the table leaves alone,
-  // or 0.
-  int Length(uint8_t first) const { return length_[first]; }
+  // Whether the character that `first` starts stays as it is.
+  bool IsUnchangedLead(uint8_t first) const { return unchanged_[first]; }
+
+  // Whether `byte`, in valid text, belongs to a character that stays as it
+  // is and is not ASCII: an unchanged first byte or any continuation byte
+  // (those after a changing first byte are never reached).
+  bool IsCopied(uint8_t byte) const { return copied_[byte]; }
 
  private:
   // Whether the `remaining` continuation bytes read from `state` always
@@ -71,7 +75,8 @@ class UnchangedLeads {
   }
 
   const UTF8StateTable& table_;
-  uint8_t length_[256] = {};
+  bool unchanged_[256] = {};
+  bool copied_[256] = {};
 };
 
 // Runs of characters `table` leaves alone are copied whole: ASCII is
@@ -104,10 +109,11 @@ int FastPathAndTable(const UTF8StateTable& table,
       continue;
     }
     // A run of characters to copy, or else one to run through the table.
+    // Byte by byte, so that no load waits for the one before: in valid
+    // text the run ends on a character boundary.
     int32_t end = start;
-    for (int length; end < size && (length = unchanged.Length(bytes[end])) != 0 &&
-                     end + length <= size;) {
-      end += length;
+    if (unchanged.IsUnchangedLead(bytes[start])) {
+      while (end < size && unchanged.IsCopied(bytes[end])) ++end;
     }
     if (end > start) {
       std::memcpy(destination + totals.filled, bytes + start, end - start);
@@ -115,7 +121,8 @@ int FastPathAndTable(const UTF8StateTable& table,
       if (offset_map != nullptr) offset_map->Copy(end - start);
       continue;
     }
-    while (end < size && bytes[end] >= 0x80 && unchanged.Length(bytes[end]) == 0) {
+    while (end < size && bytes[end] >= 0x80 &&
+           !unchanged.IsUnchangedLead(bytes[end])) {
       ++end;
     }
     e = GenericReplace(table, source.substr(start, end - start),
