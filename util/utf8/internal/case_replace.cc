@@ -99,10 +99,10 @@ int FastPathAndTable(const UTF8StateTable& table,
     int32_t consumed, filled, changed;
     const int32_t start = totals.consumed;
     if (bytes[start] < 0x80) {
-      e = AsciiLowerFastPath(source.data() + start, size - start,
-                             destination + totals.filled,
-                             capacity - totals.filled, &consumed, &filled,
-                             &changed);
+      // Has the room checked above, and always takes the first byte.
+      AsciiLowerFastPath(source.data() + start, size - start,
+                         destination + totals.filled, capacity - totals.filled,
+                         &consumed, &filled, &changed);
       totals.Add(consumed, filled, changed);
       if (offset_map != nullptr) offset_map->Copy(filled);
       e = kExitOK;
