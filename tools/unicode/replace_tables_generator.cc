@@ -470,7 +470,7 @@ void WriteBytes(std::ostream& out, const std::string& name,
   out << "\n};\n\n";
 }
 
-struct TableSpec {
+struct TableDefinition {
   std::string name;
   MappingSet mappings;
   uint32_t fast_low;
@@ -478,9 +478,9 @@ struct TableSpec {
 };
 
 void WriteTable(std::ostream& arrays, std::ostream& descriptors,
-                const TableSpec& spec) {
-  const BuiltTable table = TableBuilder(spec.mappings).Build();
-  const std::string stem = spec.name.substr(1);
+                const TableDefinition& definition) {
+  const BuiltTable table = TableBuilder(definition.mappings).Build();
+  const std::string stem = definition.name.substr(1);
   WriteBytes(arrays, "k" + stem + "States", table.states);
   arrays << "constexpr RemapEntry k" << stem << "Remaps[] = {";
   for (size_t i = 0; i < table.remaps.size(); ++i) {
@@ -494,9 +494,9 @@ void WriteTable(std::ostream& arrays, std::ostream& descriptors,
              std::vector<uint8_t>(table.remap_bytes.begin(),
                                   table.remap_bytes.end()));
   char fast[64];
-  std::snprintf(fast, sizeof(fast), "0x%08X, 0x%08X", spec.fast_low,
-                spec.fast_high);
-  descriptors << "\nconst UTF8StateTable " << spec.name << " = {\n"
+  std::snprintf(fast, sizeof(fast), "0x%08X, 0x%08X", definition.fast_low,
+                definition.fast_high);
+  descriptors << "\nconst UTF8StateTable " << definition.name << " = {\n"
               << "    0, 256, " << table.states.size() << ", 12, " << kRowShift
               << ", 1, " << fast << ",\n"
               << "    k" << stem << "States, k" << stem << "Remaps, k" << stem
@@ -507,50 +507,50 @@ void WriteTable(std::ostream& arrays, std::ostream& descriptors,
 // every byte below 0x80: the flags must mark no byte that the word test
 // with L = 0x20, H = 0 lets through.
 void WriteScanPair(std::ostream& arrays, std::ostream& descriptors,
-                   const TableSpec& spec) {
+                   const TableDefinition& definition) {
   for (int b = 0; b < 256; ++b) {
     const bool flagged = b >= 0x80;
     const bool passes_word_test = b >= 0x20 && b < 0x80;
     if (flagged && passes_word_test) throw std::runtime_error("fast flags");
   }
-  const std::vector<uint8_t> scan = BuildScanTable(spec.mappings);
-  const std::string stem = spec.name.substr(1);
+  const std::vector<uint8_t> scan = BuildScanTable(definition.mappings);
+  const std::string stem = definition.name.substr(1);
   WriteBytes(arrays, "k" + stem + "ScanStates", scan);
-  descriptors << "\nconst UTF8StateTable " << spec.name << "Scan = {\n"
+  descriptors << "\nconst UTF8StateTable " << definition.name << "Scan = {\n"
               << "    0, 256, " << scan.size() << ", 0, 8, 1, 0x20202020, 0,\n"
               << "    k" << stem << "ScanStates, nullptr, nullptr, "
               << "kHighBytes};\n";
-  WriteTable(arrays, descriptors, {spec.name + "Replace", spec.mappings,
-                                   spec.fast_low, spec.fast_high});
+  WriteTable(arrays, descriptors, {definition.name + "Replace", definition.mappings,
+                                   definition.fast_low, definition.fast_high});
 }
 
 std::string Generate() {
-  std::vector<TableSpec> specs;
+  std::vector<TableDefinition> definitions;
   MappingSet fold;
   AddMappings(&fold, FullFold);
-  specs.push_back({"kFoldCaseTable", fold, 0x5B5B5B5B, 0});
+  definitions.push_back({"kFoldCaseTable", fold, 0x5B5B5B5B, 0});
   MappingSet lower = SimpleMappings(u_tolower);
-  specs.push_back({"kLowerCaseTable", lower, 0x5B5B5B5B, 0});
+  definitions.push_back({"kLowerCaseTable", lower, 0x5B5B5B5B, 0});
   MappingSet width = lower;
   AddWidthFolding(&width);
-  specs.push_back({"kLowerCaseWidthTable", width, 0x5B5B5B5B, 0});
+  definitions.push_back({"kLowerCaseWidthTable", width, 0x5B5B5B5B, 0});
   MappingSet kana = width;
   AddKanaFolding(&kana);
-  specs.push_back({"kLowerCaseWidthKanaTable", kana, 0x5B5B5B5B, 0});
-  specs.push_back({"kUpperCaseTable", SimpleMappings(u_toupper), 0x20202020,
+  definitions.push_back({"kLowerCaseWidthKanaTable", kana, 0x5B5B5B5B, 0});
+  definitions.push_back({"kUpperCaseTable", SimpleMappings(u_toupper), 0x20202020,
                    0x1F1F1F1F});
-  specs.push_back({"kTitleCaseTable", SimpleMappings(u_totitle), 0x20202020,
+  definitions.push_back({"kTitleCaseTable", SimpleMappings(u_totitle), 0x20202020,
                    0x1F1F1F1F});
 
   std::ostringstream arrays;
   std::ostringstream descriptors;
-  for (const TableSpec& spec : specs) WriteTable(arrays, descriptors, spec);
-  const TableSpec pairs[] = {
+  for (const TableDefinition& definition : definitions) WriteTable(arrays, descriptors, definition);
+  const TableDefinition pairs[] = {
       {"kFullWidthToAscii", FullWidthToAscii(), 0x20202020, 0},
       {"kFullWidthAlnumToAscii", FullWidthAlnumToAscii(), 0x20202020, 0},
       {"kKatakanaToHalfWidth", KatakanaToHalfWidth(), 0x20202020, 0},
   };
-  for (const TableSpec& spec : pairs) WriteScanPair(arrays, descriptors, spec);
+  for (const TableDefinition& definition : pairs) WriteScanPair(arrays, descriptors, definition);
   std::ostringstream out;
   out << "// Generated by tools/unicode/replace_tables_generator from ICU "
       << U_ICU_VERSION << " data,\n"
