@@ -117,3 +117,18 @@ def test_failed_start_up_is_an_import_error_and_frees_the_module():
         'name is already defined',
         "[]",
     ]
+
+
+def _symbols(*nm_options):
+    listing = subprocess.run(["nm", "-C", *nm_options, pelko.__file__],
+                             check=True, capture_output=True, text=True).stdout
+    return listing.splitlines()
+
+
+def test_utility_libraries_are_linked_in_whole_and_kept_hidden():
+    utility_functions = ["DecodeRune(", "OffsetMap::Serialize", "kxicu::ErrorCode::"]
+    linked = _symbols("--defined-only")
+    exported = _symbols("-D", "--defined-only")
+    for function in utility_functions:
+        assert any(function in line for line in linked), function
+        assert not any(function in line for line in exported), function

@@ -1,0 +1,80 @@
+// The case, width and escape transforms over arbitrary bytes: every result
+// is valid UTF-8, the buffer forms agree with the string forms, offset maps
+// span both texts, and escapes are printable ASCII.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "absl/strings/string_view.h"
+#include "fuzz/fuzz_check.h"
+#include "util/utf8/internal/case_replace.h"
+#include "util/utf8/internal/offsetmap.h"
+#include "util/utf8/internal/unilib.h"
+#include "util/utf8/internal/utf8_transforms.h"
+
+namespace {
+
+// A buffer form with room for the whole result must give the string form.
+template <typename BufferForm>
+void CheckBufferForm(absl::string_view source, const std::string& expected,
+                     BufferForm buffer_form) {
+  std::string output(expected.size() + source.size() + 16, '\0');
+  int32_t consumed, written;
+  buffer_form(source.data(), static_cast<int32_t>(source.size()), output.data(),
+              static_cast<int32_t>(output.size()), &consumed, &written);
+  PELKO_FUZZ_CHECK(static_cast<size_t>(consumed) == source.size());
+  PELKO_FUZZ_CHECK(output.compare(0, written, expected) == 0 &&
+                   static_cast<size_t>(written) == expected.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const absl::string_view source(reinterpret_cast<const char*>(data), size);
+
+  const std::string folded = FoldCaseUTF8String(source);
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(folded));
+  CheckBufferForm(source, folded, FoldCaseUTF8);
+  PELKO_FUZZ_CHECK(FoldCaseUTF8String(folded) == folded);
+
+  const std::string lowered = LowerCaseUTF8String(source);
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(lowered));
+  CheckBufferForm(source, lowered,
+                  [](const char* s, int32_t n, char* d, int32_t c,
+                     int32_t* consumed, int32_t* written) {
+                    LowerCaseUTF8(s, n, d, c, consumed, written, nullptr);
+                  });
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(UpperCaseUTF8String(source)));
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(TitleCaseUTF8String(source)));
+
+  for (bool fold_kana : {false, true}) {
+    OffsetMap map;
+    const std::string width = LowerCaseFoldWidthUTF8String(source, fold_kana, &map);
+    PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(width));
+    constexpr int32_t kFar = 1 << 30;
+    PELKO_FUZZ_CHECK(map.MapForward(kFar) == static_cast<int32_t>(width.size()));
+    PELKO_FUZZ_CHECK(map.MapBack(kFar) == static_cast<int32_t>(size));
+    if (fold_kana) {
+      std::string kana;
+      const std::string valid =
+          ToStructurallyValidUTF8String(source.data(), static_cast<int32_t>(size), ' ');
+      LowerCaseWidthKanaToString(valid.data(), static_cast<int32_t>(valid.size()),
+                                 &kana);
+      PELKO_FUZZ_CHECK(kana == width);
+    }
+  }
+
+  for (bool plain_text : {false, true}) {
+    PELKO_FUZZ_CHECK(
+        IsStructurallyValidUTF8(FullWidthToAsciiString(source, plain_text)));
+  }
+  const std::string alnum = FullWidthAlnumToAsciiString(source);
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(alnum) && alnum.size() <= size);
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(KatakanaToHalfWidthString(source)));
+
+  const std::string escaped = EscapeUTF8String(source);
+  for (char c : escaped) PELKO_FUZZ_CHECK(c >= 0x20 && c < 0x7F);
+  CheckBufferForm(source, escaped, EscapeUTF8);
+  return 0;
+}
