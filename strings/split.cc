@@ -339,7 +339,12 @@ bool ParseIntegerRange(std::string_view text, std::int32_t* start,
   text = text.substr(0, text.find_first_of(" \t\n\v\f\r"));
 
   const std::size_t minus = text.find('-');
-  if (minus == std::string_view::npos) return absl::SimpleAtoi(ToAbslView(text), start);
+  if (minus == std::string_view::npos) {
+    std::int32_t value;
+    if (!absl::SimpleAtoi(ToAbslView(text), &value)) return false;
+    *start = value;
+    return true;
+  }
 
   const std::string_view start_text = text.substr(0, minus);
   const std::string_view end_text = text.substr(minus + 1);
