@@ -72,17 +72,21 @@ class RangeCursor {
 };
 
 // Where the range ends and whether it may end there.
-bool Terminate(const RangeCursor& cursor, bool range_form, const char** end,
+bool Terminate(const RangeCursor& cursor, const char* range_start,
+               bool range_form, const char** end,
                const NumericRangeOptions& options) {
   *end = cursor.position();
   const char next = cursor.Peek();
   if (next == '\0') return options.end_terminates;
   if (!Contains(options.terminator_chars, next)) return false;
-  if (range_form && next == '.') --*end;
+  // "7.." where strtod took "7.": the range ends before that dot. The end
+  // never moves before the text.
+  if (range_form && next == '.' && *end > range_start) --*end;
   return true;
 }
 
-bool ParseComparison(RangeCursor& cursor, const char** end, double* lower,
+bool ParseComparison(RangeCursor& cursor, const char* text, const char** end,
+                     double* lower,
                      double* upper, bool* is_currency,
                      const NumericRangeOptions& options) {
   double* const bound = cursor.Peek() == '>' ? lower : upper;
@@ -98,7 +102,7 @@ bool ParseComparison(RangeCursor& cursor, const char** end, double* lower,
       cursor.ReadNumber(bound) == 0) {
     return false;
   }
-  return Terminate(cursor, /*range_form=*/false, end, options);
+  return Terminate(cursor, text, /*range_form=*/false, end, options);
 }
 
 }  // namespace
@@ -116,7 +120,8 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
   RangeCursor cursor(text, length);
   const char first = cursor.Peek();
   if (options.allow_comparison && (first == '<' || first == '>')) {
-    return ParseComparison(cursor, end, lower, upper, is_currency, options);
+    return ParseComparison(cursor, text, end, lower, upper, is_currency,
+                           options);
   }
 
   const bool dot_separates = Contains(options.separator_chars, '.');
@@ -181,7 +186,7 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
       return false;
     }
     if (is_currency != nullptr && dollar_seen) *is_currency = true;
-    return Terminate(cursor, /*range_form=*/true, end, options);
+    return Terminate(cursor, text, /*range_form=*/true, end, options);
   }
 
   if (leading_minus) *lower = -*lower;
@@ -201,5 +206,5 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
   if (is_currency != nullptr && (dollar_seen || (second_dollar && second_given))) {
     *is_currency = true;
   }
-  return Terminate(cursor, /*range_form=*/true, end, options);
+  return Terminate(cursor, text, /*range_form=*/true, end, options);
 }

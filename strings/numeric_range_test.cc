@@ -95,7 +95,10 @@ TEST(NumericRangeTest, Options) {
   options = DefaultOptions();
   options.separator_chars = "-";
   options.terminator_chars = ".";
-  const RangeCase dotted[] = {{"7..", true, 7, kInf, 1}};
+  const RangeCase dotted[] = {{"7..", true, 7, kInf, 1},
+                              {"7-.", true, 7, kInf, 1},
+                              // At the start the end cannot move back.
+                              {"..", true, -kInf, kInf, 0}};
   ExpectRanges(dotted, std::size(dotted), options);
 }
 
