@@ -2,6 +2,7 @@
 // is not an escape or a delimiter, the bracket-aware forms agree with each
 // other, and the line splitters stay inside their text.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

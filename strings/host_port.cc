@@ -99,7 +99,7 @@ int ParseHostPortList(const char* list, std::vector<HostPortEntry>* entries) {
     ++count;
     if (entries != nullptr) {
       entries->push_back(HostPortEntry{
-          std::unique_ptr<char, FreeDeleter>(strdup(host.c_str())), port});
+          std::unique_ptr<char, HostPortEntry::FreeHost>(strdup(host.c_str())), port});
     }
   }
   return count;

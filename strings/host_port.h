@@ -28,14 +28,14 @@ bool SplitHostPort(std::string_view text, std::int32_t default_port,
 bool ParseHostPort(std::string_view text, std::int32_t default_port,
                    std::string* host, std::uint16_t* port);
 
-struct FreeDeleter {
-  void operator()(char* p) const { std::free(p); }
-};
-
 // One endpoint of a parsed list; the host is a NUL-terminated copy from the
 // C allocator.
 struct HostPortEntry {
-  std::unique_ptr<char, FreeDeleter> host;
+  struct FreeHost {
+    void operator()(char* host) const { std::free(host); }
+  };
+
+  std::unique_ptr<char, FreeHost> host;
   std::uint16_t port = 0;
 };
 
