@@ -1,11 +1,11 @@
 // Splitting comma-separated text into strings with backslash escapes,
 // against abseil's splitter by a character (which knows no escapes).
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/strings/str_split.h"
 #include "strings/split.h"
@@ -37,7 +37,8 @@ void BM_AbslStrSplitByChar(benchmark::State& state) {
         absl::StrSplit(text, ',', absl::SkipEmpty());
     benchmark::DoNotOptimize(tokens.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_AbslStrSplitByChar);
 
@@ -48,7 +49,8 @@ void BM_SplitEscaped(benchmark::State& state) {
     SplitEscaped(text, ',', &tokens);
     benchmark::DoNotOptimize(tokens.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 // 0: no escapes, the same text as the baseline; 1: some escaped commas.
 BENCHMARK(BM_SplitEscaped)->Arg(0)->Arg(1);

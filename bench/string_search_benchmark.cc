@@ -1,12 +1,11 @@
 // Case-insensitive substring search, against the C library's strcasestr.
 
+#include <benchmark/benchmark.h>
 #include <strings.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "strings/util.h"
 
@@ -41,7 +40,8 @@ void BM_Strcasestr(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(strcasestr(text.c_str(), needle.c_str()));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_Strcasestr)->Arg(0)->Arg(1);
 
@@ -49,9 +49,11 @@ void BM_FindSubstringIgnoreCase(benchmark::State& state) {
   const std::string& needle = Needle(state.range(0));
   const std::string text = Haystack(needle);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FindSubstringIgnoreCase(text.c_str(), needle.c_str()));
+    benchmark::DoNotOptimize(
+        FindSubstringIgnoreCase(text.c_str(), needle.c_str()));
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_FindSubstringIgnoreCase)->Arg(0)->Arg(1);
 

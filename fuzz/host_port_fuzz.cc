@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::int32_t default_port = data[0] < 128 ? data[0] : kNoDefaultPort;
-  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
 
   std::string_view host;
   std::uint16_t port = 0;
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string joined = JoinHostPort(host, port);
       std::string_view again_host;
       std::uint16_t again_port = 0;
-      PELKO_FUZZ_CHECK(SplitHostPort(joined, kNoDefaultPort, &again_host, &again_port));
+      PELKO_FUZZ_CHECK(
+          SplitHostPort(joined, kNoDefaultPort, &again_host, &again_port));
       PELKO_FUZZ_CHECK(again_host == host && again_port == port);
     }
   }
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string list(text.substr(0, text.find('\0')));
   std::vector<HostPortEntry> entries;
   const int count = ParseHostPortList(list.c_str(), &entries);
-  PELKO_FUZZ_CHECK(count >= 0 && static_cast<std::size_t>(count) == entries.size());
+  PELKO_FUZZ_CHECK(count >= 0 &&
+                   static_cast<std::size_t>(count) == entries.size());
 
   std::uint32_t low = 0;
   std::uint32_t high = 0;

@@ -67,13 +67,15 @@ void CheckBracketedSplit(const std::string& text, char delimiter,
   std::string line = text;
   std::vector<char*> columns;
   const char* stop =
-      escapes ? SplitBracketedLineWithEscapes(line.data(), delimiter, pairs, &columns)
+      escapes ? SplitBracketedLineWithEscapes(line.data(), delimiter, pairs,
+                                              &columns)
               : SplitBracketedLine(line.data(), delimiter, pairs, &columns);
   PELKO_FUZZ_CHECK(balanced == (stop == nullptr));
   PELKO_FUZZ_CHECK(views.size() == columns.size());
   for (std::size_t i = 0; balanced && i < views.size(); ++i) {
     PELKO_FUZZ_CHECK(views[i].data() >= text.data() &&
-                     views[i].data() + views[i].size() <= text.data() + text.size());
+                     views[i].data() + views[i].size() <=
+                         text.data() + text.size());
   }
 }
 
@@ -82,7 +84,8 @@ void CheckBracketedSplit(const std::string& text, char delimiter,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const char delimiter = static_cast<char>(data[0]);
-  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1,
+                              size - 1);
   const std::string c_text(text.substr(0, text.find('\0')));
   const char delimiters[] = {delimiter, ',', '\0'};
 
@@ -111,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> csv;
   SplitCsvLineToStrings(text, delimiter, &csv);
   SplitCsvLineToStrings(text, ',', &csv);
-  for (const std::string& column : csv) PELKO_FUZZ_CHECK(column.size() <= c_text.size());
+  for (const std::string& column : csv)
+    PELKO_FUZZ_CHECK(column.size() <= c_text.size());
 
   const std::int32_t length = static_cast<unsigned char>(delimiter) % 40 - 4;
   std::vector<std::string> lines;

@@ -21,8 +21,9 @@ const char* NaiveFindIgnoreCase(const std::string& haystack,
   for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
     bool match = true;
     for (std::size_t j = 0; j < needle.size() && match; ++j) {
-      match = absl::ascii_tolower(static_cast<unsigned char>(haystack[i + j])) ==
-              absl::ascii_tolower(static_cast<unsigned char>(needle[j]));
+      match =
+          absl::ascii_tolower(static_cast<unsigned char>(haystack[i + j])) ==
+          absl::ascii_tolower(static_cast<unsigned char>(needle[j]));
     }
     if (match) return haystack.c_str() + i;
   }
@@ -41,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PELKO_FUZZ_CHECK(FindSubstringIgnoreCase(haystack.c_str(), needle.c_str()) ==
                    NaiveFindIgnoreCase(haystack, needle));
-  const char* bounded = FindSubstringBounded(haystack.c_str(), needle.c_str(),
-                                             haystack.size());
+  const char* bounded =
+      FindSubstringBounded(haystack.c_str(), needle.c_str(), haystack.size());
   const std::size_t at = haystack.find(needle);
-  PELKO_FUZZ_CHECK(bounded == (at == std::string::npos ? nullptr
-                                                       : haystack.c_str() + at));
+  PELKO_FUZZ_CHECK(bounded ==
+                   (at == std::string::npos ? nullptr : haystack.c_str() + at));
   FindSubstringIgnoreCaseBounded(haystack.c_str(), needle.c_str(), size);
-  FindCharWithAffixesIgnoreCase(rest.data(), needle.c_str(), ':', "x", rest.size());
+  FindCharWithAffixesIgnoreCase(rest.data(), needle.c_str(), ':', "x",
+                                rest.size());
   FindAlnumSubstringIgnoreCase(haystack.c_str(), needle.c_str());
   FindInDelimitedList(haystack.c_str(), needle.c_str(), ',');
   if (!needle.empty()) {

@@ -99,7 +99,8 @@ int ParseHostPortList(const char* list, std::vector<HostPortEntry>* entries) {
     ++count;
     if (entries != nullptr) {
       entries->push_back(HostPortEntry{
-          std::unique_ptr<char, HostPortEntry::FreeHost>(strdup(host.c_str())), port});
+          std::unique_ptr<char, HostPortEntry::FreeHost>(strdup(host.c_str())),
+          port});
     }
   }
   return count;
@@ -130,7 +131,8 @@ bool ParseIpv4Pattern(std::string_view text, std::uint8_t wildcard,
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) {
     std::uint32_t component = wildcard;
-    if (components[i] != "*" && !ParseClampedByte(FromAbslView(components[i]), &component)) {
+    if (components[i] != "*" &&
+        !ParseClampedByte(FromAbslView(components[i]), &component)) {
       return false;
     }
     value = value << 8 | component;
@@ -145,7 +147,8 @@ bool ParseIpv4Range(std::string_view text, std::uint32_t* low,
     return ParseIpv4Pattern(text.substr(0, dash), 0, low) &&
            ParseIpv4Pattern(text.substr(dash + 1), 255, high) && *low <= *high;
   }
-  if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
+  if (const std::size_t slash = text.find('/');
+      slash != std::string_view::npos) {
     std::uint32_t address;
     std::uint32_t bits;
     if (!ParseIpv4Pattern(text.substr(0, slash), 0, &address) ||
@@ -153,8 +156,8 @@ bool ParseIpv4Range(std::string_view text, std::uint32_t* low,
         bits > 32) {
       return false;
     }
-    const std::uint32_t mask = bits == 32 ? ~std::uint32_t{0}
-                                          : ~(~std::uint32_t{0} >> bits);
+    const std::uint32_t mask =
+        bits == 32 ? ~std::uint32_t{0} : ~(~std::uint32_t{0} >> bits);
     *low = address & mask;
     *high = address | ~mask;
     return true;

@@ -41,7 +41,8 @@ TEST(SplitHostPortTest, Forms) {
   for (const auto& c : cases) {
     std::string_view host;
     std::uint16_t port = 0;
-    EXPECT_EQ(SplitHostPort(c.text, c.default_port, &host, &port), c.ok) << c.text;
+    EXPECT_EQ(SplitHostPort(c.text, c.default_port, &host, &port), c.ok)
+        << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(host, c.host) << c.text;
     EXPECT_EQ(port, c.port) << c.text;

@@ -86,8 +86,7 @@ bool Terminate(const RangeCursor& cursor, const char* range_start,
 }
 
 bool ParseComparison(RangeCursor& cursor, const char* text, const char** end,
-                     double* lower,
-                     double* upper, bool* is_currency,
+                     double* lower, double* upper, bool* is_currency,
                      const NumericRangeOptions& options) {
   double* const bound = cursor.Peek() == '>' ? lower : upper;
   cursor.Skip();
@@ -115,7 +114,8 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
     *upper = std::numeric_limits<double>::infinity();
   }
   const double saved_lower = *lower;
-  if (is_currency != nullptr && options.allow_dollar_prefix) *is_currency = false;
+  if (is_currency != nullptr && options.allow_dollar_prefix)
+    *is_currency = false;
 
   RangeCursor cursor(text, length);
   const char first = cursor.Peek();
@@ -199,11 +199,13 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
   } else if (cursor.ReadNumber(upper) > 0) {
     second_given = true;
   }
-  if (given + (second_given ? 1 : 0) < static_cast<int>(options.required_bounds)) {
+  if (given + (second_given ? 1 : 0) <
+      static_cast<int>(options.required_bounds)) {
     return false;
   }
   if (second_dollar && !second_given) cursor.Back();
-  if (is_currency != nullptr && (dollar_seen || (second_dollar && second_given))) {
+  if (is_currency != nullptr &&
+      (dollar_seen || (second_dollar && second_given))) {
     *is_currency = true;
   }
   return Terminate(cursor, text, /*range_form=*/true, end, options);

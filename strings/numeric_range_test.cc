@@ -33,8 +33,9 @@ void ExpectRanges(const RangeCase* cases, std::size_t count,
     const char* end = nullptr;
     double lower = 0;
     double upper = 0;
-    EXPECT_EQ(ParseNumericRange(c.text, -1, &end, &lower, &upper, nullptr, options),
-              c.ok)
+    EXPECT_EQ(
+        ParseNumericRange(c.text, -1, &end, &lower, &upper, nullptr, options),
+        c.ok)
         << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(lower, c.lower) << c.text;
@@ -47,18 +48,12 @@ void ExpectRanges(const RangeCase* cases, std::size_t count,
 
 TEST(NumericRangeTest, RangeForms) {
   const RangeCase cases[] = {
-      {"10-20", true, 10, 20},
-      {"1.5..3", true, 1.5, 3},
-      {"1..2", true, 1, 2},
-      {"1...2", true, 1, 2},
-      {"5-", true, 5, kInf},
-      {"-5", true, -kInf, 5},
-      {"-5-10", true, -5, 10},
-      {"7", true, 7, kInf},
-      {"7.", true, 7, kInf},
-      {"-", true, -kInf, kInf},
-      {"10-20,x", true, 10, 20, 5},
-      {"10-20;x", false, 0, 0},
+      {"10-20", true, 10, 20},      {"1.5..3", true, 1.5, 3},
+      {"1..2", true, 1, 2},         {"1...2", true, 1, 2},
+      {"5-", true, 5, kInf},        {"-5", true, -kInf, 5},
+      {"-5-10", true, -5, 10},      {"7", true, 7, kInf},
+      {"7.", true, 7, kInf},        {"-", true, -kInf, kInf},
+      {"10-20,x", true, 10, 20, 5}, {"10-20;x", false, 0, 0},
       {"a", false, 0, 0},
   };
   ExpectRanges(cases, std::size(cases), DefaultOptions());
@@ -73,8 +68,10 @@ TEST(NumericRangeTest, Options) {
   options = DefaultOptions();
   options.allow_open_marker = true;
   options.required_bounds = 2;
-  const RangeCase open[] = {{"?-7", true, -kInf, 7}, {"3-?", true, 3, kInf},
-                            {"5-", false, 0, 0},     {"-5", false, 0, 0}};
+  const RangeCase open[] = {{"?-7", true, -kInf, 7},
+                            {"3-?", true, 3, kInf},
+                            {"5-", false, 0, 0},
+                            {"-5", false, 0, 0}};
   ExpectRanges(open, std::size(open), options);
 
   options = DefaultOptions();
@@ -108,11 +105,13 @@ TEST(NumericRangeTest, KeepUnboundedWritesOnlyParsedBounds) {
   const char* end;
   double lower = 1;
   double upper = 2;
-  EXPECT_TRUE(ParseNumericRange("5-", -1, &end, &lower, &upper, nullptr, options));
+  EXPECT_TRUE(
+      ParseNumericRange("5-", -1, &end, &lower, &upper, nullptr, options));
   EXPECT_EQ(lower, 5);
   EXPECT_EQ(upper, 2);
   lower = 1;
-  EXPECT_TRUE(ParseNumericRange("-9", -1, &end, &lower, &upper, nullptr, options));
+  EXPECT_TRUE(
+      ParseNumericRange("-9", -1, &end, &lower, &upper, nullptr, options));
   EXPECT_EQ(lower, 1);
   EXPECT_EQ(upper, 9);
 }
@@ -127,21 +126,18 @@ TEST(NumericRangeTest, Currency) {
     double upper;
     bool currency;
   } cases[] = {
-      {"$5-$9", true, 5, 9, true},
-      {"$5-9", true, 5, 9, true},
-      {"5-9", true, 5, 9, false},
-      {"-$9", true, -kInf, 9, true},
-      {"5-$9", false, 5, kInf, false},
-      {"$5", true, 5, kInf, true},
+      {"$5-$9", true, 5, 9, true},     {"$5-9", true, 5, 9, true},
+      {"5-9", true, 5, 9, false},      {"-$9", true, -kInf, 9, true},
+      {"5-$9", false, 5, kInf, false}, {"$5", true, 5, kInf, true},
   };
   for (const auto& c : cases) {
     const char* end;
     double lower;
     double upper;
     bool currency = !c.currency;
-    EXPECT_EQ(ParseNumericRange(c.text, -1, &end, &lower, &upper, &currency,
-                                options),
-              c.ok)
+    EXPECT_EQ(
+        ParseNumericRange(c.text, -1, &end, &lower, &upper, &currency, options),
+        c.ok)
         << c.text;
     EXPECT_EQ(lower, c.lower) << c.text;
     EXPECT_EQ(upper, c.upper) << c.text;
@@ -153,15 +149,15 @@ TEST(NumericRangeTest, Currency) {
   double lower;
   double upper;
   bool currency;
-  EXPECT_TRUE(ParseNumericRange("5-$9", -1, &end, &lower, &upper, &currency,
-                                options));
+  EXPECT_TRUE(
+      ParseNumericRange("5-$9", -1, &end, &lower, &upper, &currency, options));
   EXPECT_EQ(upper, kInf);
 
   options = DefaultOptions();
   options.allow_comparison = true;
   options.allow_dollar_prefix = true;
-  EXPECT_TRUE(ParseNumericRange(">$3", -1, &end, &lower, &upper, &currency,
-                                options));
+  EXPECT_TRUE(
+      ParseNumericRange(">$3", -1, &end, &lower, &upper, &currency, options));
   EXPECT_EQ(lower, 3);
   EXPECT_TRUE(currency);
 }
@@ -183,7 +179,8 @@ TEST(NumericRangeTest, ALimitedLengthIsNeverReadPast) {
   EXPECT_FALSE(ParseNumericRange(text.c_str(), 4, &end, &lower, &upper, nullptr,
                                  options));
   options.allow_comparison = true;
-  EXPECT_FALSE(ParseNumericRange(">", 1, &end, &lower, &upper, nullptr, options));
+  EXPECT_FALSE(
+      ParseNumericRange(">", 1, &end, &lower, &upper, nullptr, options));
   EXPECT_TRUE(ParseNumericRange("1..2", 3, &end, &lower, &upper, nullptr,
                                 DefaultOptions()));
   EXPECT_EQ(lower, 1);

@@ -41,8 +41,8 @@ bool ConsumeNumberToken(const char** cursor, const char* delimiters, T* value,
 }
 
 template <typename T, typename Convert>
-bool ConsumeFloatingToken(const char** cursor, const char* delimiters,
-                          T* value, Convert convert) {
+bool ConsumeFloatingToken(const char** cursor, const char* delimiters, T* value,
+                          Convert convert) {
   return ConsumeNumberToken(
       cursor, delimiters, value, 0,
       [convert](const char* s, char** end, int) { return convert(s, end); });
@@ -73,7 +73,8 @@ void SplitEscapedTokens(std::string_view text, IsDelimiter delimiter_check,
     const std::string_view run = text.substr(run_start, run_end - run_start);
     if (escaped) {
       unescaped.append(run);
-      if (keep_empty || !unescaped.empty()) deliver(std::string_view(unescaped));
+      if (keep_empty || !unescaped.empty())
+        deliver(std::string_view(unescaped));
       unescaped.clear();
       escaped = false;
     } else if (keep_empty || !run.empty()) {
@@ -100,10 +101,9 @@ void SplitEscapedTokens(std::string_view text, IsDelimiter delimiter_check,
 template <typename IsDelimiter>
 void SplitEscapedToVector(std::string_view text, IsDelimiter delimiter_check,
                           bool keep_empty, std::vector<std::string>* tokens) {
-  SplitEscapedTokens(text, delimiter_check, keep_empty,
-                     [tokens](std::string_view token) {
-                       tokens->emplace_back(token);
-                     });
+  SplitEscapedTokens(
+      text, delimiter_check, keep_empty,
+      [tokens](std::string_view token) { tokens->emplace_back(token); });
 }
 
 template <typename IsDelimiter>
@@ -166,9 +166,15 @@ class BracketSymbols {
     }
   }
 
-  bool IsOpening(char c) const { return is_opening_[static_cast<unsigned char>(c)]; }
-  bool IsClosing(char c) const { return is_closing_[static_cast<unsigned char>(c)]; }
-  char ClosingFor(char c) const { return closing_for_[static_cast<unsigned char>(c)]; }
+  bool IsOpening(char c) const {
+    return is_opening_[static_cast<unsigned char>(c)];
+  }
+  bool IsClosing(char c) const {
+    return is_closing_[static_cast<unsigned char>(c)];
+  }
+  char ClosingFor(char c) const {
+    return closing_for_[static_cast<unsigned char>(c)];
+  }
 
  private:
   char closing_for_[256] = {};
@@ -310,7 +316,8 @@ void SplitEscaped(std::string_view text, char delimiter,
 }
 void SplitEscaped(std::string_view text, const ByteSet& delimiters,
                   std::vector<std::string>* tokens) {
-  SplitEscapedToVector(text, MemberOf(delimiters), /*keep_empty=*/false, tokens);
+  SplitEscapedToVector(text, MemberOf(delimiters), /*keep_empty=*/false,
+                       tokens);
 }
 void SplitEscapedAllowEmpty(std::string_view text, char delimiter,
                             std::vector<std::string>* tokens) {
@@ -349,8 +356,11 @@ bool ParseIntegerRange(std::string_view text, std::int32_t* start,
   const std::string_view end_text = text.substr(minus + 1);
   std::int32_t start_value = 0;
   std::int32_t end_value = 0;
-  if (!start_text.empty() && !absl::SimpleAtoi(ToAbslView(start_text), &start_value)) return false;
-  if (!end_text.empty() && !absl::SimpleAtoi(ToAbslView(end_text), &end_value)) return false;
+  if (!start_text.empty() &&
+      !absl::SimpleAtoi(ToAbslView(start_text), &start_value))
+    return false;
+  if (!end_text.empty() && !absl::SimpleAtoi(ToAbslView(end_text), &end_value))
+    return false;
   if (!start_text.empty()) *start = start_value;
   if (!end_text.empty()) *end = end_value;
   return true;
@@ -385,10 +395,9 @@ bool ParseKeyAndValues(std::string_view line,
     values->emplace_back(value_text);
     return true;
   }
-  for (absl::string_view value :
-       absl::StrSplit(ToAbslView(value_text),
-                      absl::ByAnyChar(ToAbslView(value_delimiters)),
-                      absl::SkipEmpty())) {
+  for (absl::string_view value : absl::StrSplit(
+           ToAbslView(value_text),
+           absl::ByAnyChar(ToAbslView(value_delimiters)), absl::SkipEmpty())) {
     values->emplace_back(FromAbslView(value));
   }
   return !values->empty();
@@ -411,9 +420,11 @@ bool ParseKeyValuePairs(
   std::string key;
   std::vector<std::string> values;
   for (absl::string_view piece : pieces) {
-    all_parsed &= ParseKeyAndValues(FromAbslView(piece), key_value_delimiters, "", &key, &values);
-    pairs->emplace_back(std::move(key), values.empty() ? std::string()
-                                                       : std::move(values.front()));
+    all_parsed &= ParseKeyAndValues(FromAbslView(piece), key_value_delimiters,
+                                    "", &key, &values);
+    pairs->emplace_back(std::move(key), values.empty()
+                                            ? std::string()
+                                            : std::move(values.front()));
   }
   return all_parsed;
 }
@@ -463,8 +474,8 @@ void SplitCsvLine(char* line, std::vector<char*>* columns) {
 
 void SplitCsvLineToStrings(std::string_view line, char delimiter,
                            std::vector<std::string>* columns) {
-  const std::unique_ptr<char[]> copy =
-      CopyPrefixToNewArray(line.data() == nullptr ? "" : line.data(), line.size());
+  const std::unique_ptr<char[]> copy = CopyPrefixToNewArray(
+      line.data() == nullptr ? "" : line.data(), line.size());
   std::vector<char*> pointers;
   SplitCsvLine(copy.get(), delimiter, &pointers);
   columns->insert(columns->end(), pointers.begin(), pointers.end());
@@ -503,8 +514,10 @@ void WrapIntoLines(const char* text, std::int32_t max_line_length,
     const bool last = line_number == max_lines;
     const bool ellipsis = last && length > 3;
     const std::size_t capacity = ellipsis ? length - 3 : length;
-    const std::size_t at = FindBreak(rest, capacity, LowestBreak(capacity, length));
-    const std::size_t line_length = at == std::string_view::npos ? capacity : at;
+    const std::size_t at =
+        FindBreak(rest, capacity, LowestBreak(capacity, length));
+    const std::size_t line_length =
+        at == std::string_view::npos ? capacity : at;
     lines->emplace_back(rest.substr(0, line_length));
     if (ellipsis) lines->back().append("...");
     if (last) return;
@@ -514,7 +527,8 @@ void WrapIntoLines(const char* text, std::int32_t max_line_length,
 
 void ClipWithEllipsis(std::string* text, std::int64_t max_length) {
   // A negative length would otherwise become a huge resize.
-  const std::size_t length = static_cast<std::size_t>(std::max<std::int64_t>(max_length, 0));
+  const std::size_t length =
+      static_cast<std::size_t>(std::max<std::int64_t>(max_length, 0));
   const std::string_view c_text(text->c_str());
   if (c_text.size() <= length) return;
   std::size_t cut = length > 3 ? length - 3 : length;

@@ -36,33 +36,33 @@ std::string ConsumeStringToken(const char** cursor, const char* delimiters);
 // forms read as a 32-bit long: "3000000000" saturates at 2147483647 and the
 // unsigned forms take "-1" as 4294967295.
 bool ConsumeIntToken(const char** cursor, const char* delimiters,
-                     std::int32_t* value);                       // strtol, 0
+                     std::int32_t* value);  // strtol, 0
 bool ConsumeInt32Token(const char** cursor, const char* delimiters,
-                       std::int32_t* value);                     // strtol, 0
+                       std::int32_t* value);  // strtol, 0
 bool ConsumeUint32Token(const char** cursor, const char* delimiters,
-                        std::uint32_t* value);                   // strtoul, 0
+                        std::uint32_t* value);  // strtoul, 0
 bool ConsumeInt64Token(const char** cursor, const char* delimiters,
-                       std::int64_t* value);                     // strtoll, 0
+                       std::int64_t* value);  // strtoll, 0
 bool ConsumeUint64Token(const char** cursor, const char* delimiters,
-                        std::uint64_t* value);                   // strtoull, 0
+                        std::uint64_t* value);  // strtoull, 0
 bool ConsumeDoubleToken(const char** cursor, const char* delimiters,
-                        double* value);                          // strtod
+                        double* value);  // strtod
 bool ConsumeFloatToken(const char** cursor, const char* delimiters,
-                       float* value);                            // strtof
+                       float* value);  // strtof
 bool ConsumeDecimalIntToken(const char** cursor, const char* delimiters,
-                            std::int32_t* value);                // strtol, 10
+                            std::int32_t* value);  // strtol, 10
 bool ConsumeDecimalInt32Token(const char** cursor, const char* delimiters,
-                              std::int32_t* value);              // strtol, 10
+                              std::int32_t* value);  // strtol, 10
 bool ConsumeDecimalUint32Token(const char** cursor, const char* delimiters,
-                               std::uint32_t* value);            // strtoul, 10
+                               std::uint32_t* value);  // strtoul, 10
 bool ConsumeDecimalInt64Token(const char** cursor, const char* delimiters,
-                              std::int64_t* value);              // strtoll, 10
+                              std::int64_t* value);  // strtoll, 10
 bool ConsumeDecimalUint64Token(const char** cursor, const char* delimiters,
-                               std::uint64_t* value);            // strtoull, 10
+                               std::uint64_t* value);  // strtoull, 10
 bool ConsumeHexUint32Token(const char** cursor, const char* delimiters,
-                           std::uint32_t* value);                // strtoul, 16
+                           std::uint32_t* value);  // strtoul, 16
 bool ConsumeHexUint64Token(const char** cursor, const char* delimiters,
-                           std::uint64_t* value);                // strtoull, 16
+                           std::uint64_t* value);  // strtoull, 16
 
 // Splitting with backslash escapes: "\\" gives "\", a backslash before a
 // delimiter gives the delimiter, a backslash before any other byte stays

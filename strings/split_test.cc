@@ -349,7 +349,11 @@ TEST(SplitBracketedLineTest, GroupsHideTheDelimiter) {
       {"f(a,b),c", "()", false, {"f(a,b)", "c"}, -1},
       {"a),b", "()", false, {"a),b"}, 1},
       {"f(a,b", "()", false, {"f(a,b"}, 5},
-      {"[a,(b,c)],\"d,e\",f", "[]()\"", false, {"[a,(b,c)]", "\"d,e\"", "f"}, -1},
+      {"[a,(b,c)],\"d,e\",f",
+       "[]()\"",
+       false,
+       {"[a,(b,c)]", "\"d,e\"", "f"},
+       -1},
       {"(a,]b)", "()[]", false, {"(a,]b)"}, 3},
       {"\\(a,b", "()", true, {"\\(a", "b"}, -1},
       {"\\(a,b", "()", false, {"\\(a,b"}, 5},
@@ -359,9 +363,10 @@ TEST(SplitBracketedLineTest, GroupsHideTheDelimiter) {
   for (const auto& c : cases) {
     std::string line = c.line;
     std::vector<char*> columns;
-    char* const stop = c.escapes
-                           ? SplitBracketedLineWithEscapes(line.data(), ',', c.pairs, &columns)
-                           : SplitBracketedLine(line.data(), ',', c.pairs, &columns);
+    char* const stop =
+        c.escapes
+            ? SplitBracketedLineWithEscapes(line.data(), ',', c.pairs, &columns)
+            : SplitBracketedLine(line.data(), ',', c.pairs, &columns);
     EXPECT_EQ(stop == nullptr ? -1 : stop - line.data(), c.stop) << c.line;
     EXPECT_EQ(Strings(columns.begin(), columns.end()), c.columns) << c.line;
 
@@ -380,9 +385,9 @@ TEST(SplitBracketedLineDeathTest, NullColumnsAreFatal) {
   char line[] = "a,b";
   EXPECT_DEATH(SplitBracketedLine(line, ',', "()", nullptr),
                "split.*Check cols != nullptr failed: ");
-  EXPECT_DEATH(SplitBracketedLineWithEscapes(std::string_view("a"), ',', "()",
-                                             nullptr),
-               "split.*Check cols != nullptr failed: ");
+  EXPECT_DEATH(
+      SplitBracketedLineWithEscapes(std::string_view("a"), ',', "()", nullptr),
+      "split.*Check cols != nullptr failed: ");
 }
 
 TEST(WrapIntoLinesTest, BreaksAtWhitespace) {
@@ -402,10 +407,18 @@ TEST(WrapIntoLinesTest, BreaksAtWhitespace) {
       {"abc", 3, 1, {"abc"}},
       {"aa bb cc dd", 5, 2, {"aa bb", " c..."}},
       // Only the last 12 bytes of a long line are searched for a break.
-      {"a bcdefghijklmnopqrstuvwxyz", 14, 0, {"a bcdefghijklm", "nopqrstuvwxyz"}},
-      {"abcdefghijklmnopqrstuvwxy z", 14, 0,
+      {"a bcdefghijklmnopqrstuvwxyz",
+       14,
+       0,
+       {"a bcdefghijklm", "nopqrstuvwxyz"}},
+      {"abcdefghijklmnopqrstuvwxy z",
+       14,
+       0,
        {"abcdefghijklmn", "opqrstuvwxy z"}},
-      {"abcd efghijklmnopqrstuvwxyz", 14, 0, {"abcd", " efghijklmnopq", "rstuvwxyz"}},
+      {"abcd efghijklmnopqrstuvwxyz",
+       14,
+       0,
+       {"abcd", " efghijklmnopq", "rstuvwxyz"}},
   };
   for (const auto& c : cases) {
     Strings lines;

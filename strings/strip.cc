@@ -20,7 +20,8 @@ auto ParsePrefix(std::string_view text, std::size_t* consumed, int base,
   const std::string copy(text.substr(0, text.find('\0')));
   char* end;
   const auto value = convert(copy.c_str(), &end, base);
-  if (consumed != nullptr) *consumed = static_cast<std::size_t>(end - copy.c_str());
+  if (consumed != nullptr)
+    *consumed = static_cast<std::size_t>(end - copy.c_str());
   return value;
 }
 
@@ -65,7 +66,9 @@ void StripBracketedText(char left, char right, std::string* text) {
   }
 }
 
-void StripCurlyBracedText(std::string* text) { StripBracketedText('{', '}', text); }
+void StripCurlyBracedText(std::string* text) {
+  StripBracketedText('{', '}', text);
+}
 
 void StripMarkupTags(std::string* text) {
   std::size_t kept = 0;
@@ -125,9 +128,9 @@ std::size_t RemoveByte(char* text, char c) {
 
 std::size_t RemoveBytes(char* text, const char* set) {
   const std::string_view members(set);
-  const std::size_t length = Compact(text, std::strlen(text), [members](char b) {
-    return !IsMember(members, b);
-  });
+  const std::size_t length =
+      Compact(text, std::strlen(text),
+              [members](char b) { return !IsMember(members, b); });
   text[length] = '\0';
   return length;
 }
@@ -140,7 +143,8 @@ std::size_t RemoveBytes(std::string* text, std::string_view set) {
 }
 
 std::size_t CollapseRuns(std::string* text, char c, std::int64_t start) {
-  const std::size_t from = static_cast<std::size_t>(std::max<std::int64_t>(start, 0));
+  const std::size_t from =
+      static_cast<std::size_t>(std::max<std::int64_t>(start, 0));
   if (from >= text->size()) return 0;
   bool after_c = false;
   const std::size_t kept =

@@ -15,9 +15,16 @@ TEST(ParsePrefixTest, ReadsTheLeadingNumber) {
     std::int64_t value;
     std::size_t consumed;
   } cases[] = {
-      {"12ab", 10, 12, 2},      {"xyz", 10, 0, 0},     {"0x1f", 16, 31, 4},
-      {"  -7 ", 10, -7, 4},     {"010", 0, 8, 3},      {"", 10, 0, 0},
-      {std::string_view("5\0" "6", 3), 10, 5, 1},  // a NUL ends the text
+      {"12ab", 10, 12, 2},
+      {"xyz", 10, 0, 0},
+      {"0x1f", 16, 31, 4},
+      {"  -7 ", 10, -7, 4},
+      {"010", 0, 8, 3},
+      {"", 10, 0, 0},
+      {std::string_view("5\0"
+                        "6",
+                        3),
+       10, 5, 1},  // a NUL ends the text
   };
   for (const auto& c : cases) {
     std::size_t consumed = 99;
@@ -39,7 +46,7 @@ TEST(StripTrailingNewlineTest, RemovesOneLineEnd) {
     const char* text;
     const char* expected;
     bool stripped;
-  } cases[] = {{"ab\r\n", "ab", true}, {"ab\n\n", "ab\n", true},
+  } cases[] = {{"ab\r\n", "ab", true},  {"ab\n\n", "ab\n", true},
                {"ab\r", "ab\r", false}, {"\n", "", true},
                {"", "", false},         {"a\r\r\n", "a\r", true}};
   for (const auto& c : cases) {
@@ -50,9 +57,11 @@ TEST(StripTrailingNewlineTest, RemovesOneLineEnd) {
 }
 
 TEST(StripBracketedTextTest, RemovesSectionsWithoutNesting) {
-  const std::pair<std::string, std::string> curly[] = {
-      {"a{b}c{d", "ac{d"}, {"a}b{", "a}b{"}, {"a{b{c}d}e", "ad}e"},
-      {"{x}{y}z", "z"},    {"", ""}};
+  const std::pair<std::string, std::string> curly[] = {{"a{b}c{d", "ac{d"},
+                                                       {"a}b{", "a}b{"},
+                                                       {"a{b{c}d}e", "ad}e"},
+                                                       {"{x}{y}z", "z"},
+                                                       {"", ""}};
   for (auto [text, expected] : curly) {
     StripCurlyBracedText(&text);
     EXPECT_EQ(text, expected);
@@ -130,8 +139,11 @@ TEST(CollapseRunsTest, FromTheStartIndexOn) {
     std::int64_t start;
     const char* expected;
     std::size_t removed;
-  } cases[] = {{0, "a b c", 3},       {-5, "a b c", 3}, {2, "a  b c", 2},
-               {8, "a   b  c", 0},    {100, "a   b  c", 0}};
+  } cases[] = {{0, "a b c", 3},
+               {-5, "a b c", 3},
+               {2, "a  b c", 2},
+               {8, "a   b  c", 0},
+               {100, "a   b  c", 0}};
   for (const auto& c : cases) {
     std::string text = "a   b  c";
     EXPECT_EQ(CollapseRuns(&text, ' ', c.start), c.removed) << c.start;

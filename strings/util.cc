@@ -1,7 +1,7 @@
 #include "strings/util.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <utility>
 
@@ -55,9 +55,9 @@ const char* FindSubstringBounded(const char* haystack, const char* needle,
 
 const char* FindSubstringIgnoreCase(const char* haystack, const char* needle) {
   if (needle[0] == '\0') return haystack;
-  const char first[] = {absl::ascii_tolower(static_cast<unsigned char>(needle[0])),
-                        absl::ascii_toupper(static_cast<unsigned char>(needle[0])),
-                        '\0'};
+  const char first[] = {
+      absl::ascii_tolower(static_cast<unsigned char>(needle[0])),
+      absl::ascii_toupper(static_cast<unsigned char>(needle[0])), '\0'};
   const std::size_t rest_length = std::strlen(needle + 1);
   // strcspn finds a candidate first byte, in either case, at library speed.
   for (const char* p = haystack + std::strcspn(haystack, first); *p != '\0';
@@ -105,7 +105,8 @@ const char* FindCharWithAffixesIgnoreCase(const char* haystack,
 const char* FindAlnumSubstringIgnoreCase(const char* haystack,
                                          const char* needle) {
   const auto skip_others = [](const char* p) {
-    while (*p != '\0' && !absl::ascii_isalnum(static_cast<unsigned char>(*p))) ++p;
+    while (*p != '\0' && !absl::ascii_isalnum(static_cast<unsigned char>(*p)))
+      ++p;
     return p;
   };
   needle = skip_others(needle);
@@ -163,7 +164,8 @@ std::size_t FindNthFromEnd(std::string_view text, char c, std::int32_t n) {
 std::string_view FindLineBreak(std::string_view text) {
   const std::size_t at = text.find_first_of("\r\n");
   if (at == std::string_view::npos) return text.substr(text.size());
-  const bool crlf = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+  const bool crlf =
+      text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
   return text.substr(at, crlf ? 2 : 1);
 }
 
@@ -196,7 +198,8 @@ const char* FindWhitespaceToken(const char* text, const char** end_ptr) {
   while (absl::ascii_isspace(static_cast<unsigned char>(*text))) ++text;
   if (*text == '\0') return nullptr;
   const char* end = text;
-  while (*end != '\0' && !absl::ascii_isspace(static_cast<unsigned char>(*end))) {
+  while (*end != '\0' &&
+         !absl::ascii_isspace(static_cast<unsigned char>(*end))) {
     ++end;
   }
   *end_ptr = end;
@@ -219,13 +222,15 @@ std::string_view FirstWhitespaceToken(std::string_view text) {
 
 const char* SkipIdentifier(const char* text) {
   if (!IsIdentifierStart(*text)) return nullptr;
-  do ++text; while (IsIdentifierByte(*text));
+  do ++text;
+  while (IsIdentifierByte(*text));
   return text;
 }
 
 const char* AfterPrefix(const char* text, std::size_t length,
                         const char* prefix, std::size_t prefix_length) {
-  if (length < prefix_length || std::strncmp(text, prefix, prefix_length) != 0) {
+  if (length < prefix_length ||
+      std::strncmp(text, prefix, prefix_length) != 0) {
     return nullptr;
   }
   return text + prefix_length;
@@ -253,7 +258,8 @@ const char* SuffixStartIgnoreCase(const char* text, std::size_t length,
                                   std::size_t suffix_length) {
   if (length < suffix_length) return nullptr;
   const char* start = text + length - suffix_length;
-  return StartsEqualIgnoringCase(start, suffix, suffix_length) ? start : nullptr;
+  return StartsEqualIgnoringCase(start, suffix, suffix_length) ? start
+                                                               : nullptr;
 }
 
 const char* SuffixStartIgnoreCase(const char* text, const char* suffix) {

@@ -35,14 +35,19 @@ TEST(FindSubstringTest, IgnoringCase) {
     const char* needle;
     std::ptrdiff_t offset;
   } cases[] = {
-      {"Hello World", "WORLD", 6}, {"Hello World", "o w", 4},
-      {"Hello", "", 0},            {"Hello", "hellox", -1},
-      {"aAaB", "ab", 2},           {"x1y", "1Y", 1},
-      {"", "a", -1},               {"\xC3\x89t\xC3\xA9", "\xC3\xA9", 3},
+      {"Hello World", "WORLD", 6},
+      {"Hello World", "o w", 4},
+      {"Hello", "", 0},
+      {"Hello", "hellox", -1},
+      {"aAaB", "ab", 2},
+      {"x1y", "1Y", 1},
+      {"", "a", -1},
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9", 3},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OffsetIn(c.haystack, FindSubstringIgnoreCase(c.haystack, c.needle)),
-              c.offset)
+    EXPECT_EQ(
+        OffsetIn(c.haystack, FindSubstringIgnoreCase(c.haystack, c.needle)),
+        c.offset)
         << c.haystack << " / " << c.needle;
   }
   const char* text = "xxABcd";
@@ -103,8 +108,8 @@ TEST(FindNthTest, Views) {
     int n;
     std::size_t from_start;
     std::size_t from_end;
-  } cases[] = {{1, 1, 3}, {2, 3, 1}, {3, npos, npos}, {0, npos, npos},
-               {-1, npos, npos}};
+  } cases[] = {
+      {1, 1, 3}, {2, 3, 1}, {3, npos, npos}, {0, npos, npos}, {-1, npos, npos}};
   for (const auto& c : cases) {
     EXPECT_EQ(FindNth(text, '.', c.n), c.from_start) << c.n;
     EXPECT_EQ(FindNthFromEnd(text, '.', c.n), c.from_end) << c.n;
@@ -134,12 +139,13 @@ TEST(FindInDelimitedListTest, MatchesWholeElementsOnly) {
     const char* list;
     const char* item;
     std::ptrdiff_t offset;
-  } cases[] = {{"a,b,c", "b", 2},  {"a,b", "a", 0},     {"a,b,c", "c", 4},
-               {"a,b,c", "bb", -1}, {"ab", "ab", 0},    {"ab,b", "b", 3},
-               {"ba,a", "a", 3},    {"a,b", "", 0},     {"abc", "b", -1},
+  } cases[] = {{"a,b,c", "b", 2},   {"a,b", "a", 0}, {"a,b,c", "c", 4},
+               {"a,b,c", "bb", -1}, {"ab", "ab", 0}, {"ab,b", "b", 3},
+               {"ba,a", "a", 3},    {"a,b", "", 0},  {"abc", "b", -1},
                {"xb,b,b", "b", 3}};
   for (const auto& c : cases) {
-    EXPECT_EQ(OffsetIn(c.list, FindInDelimitedList(c.list, c.item, ',')), c.offset)
+    EXPECT_EQ(OffsetIn(c.list, FindInDelimitedList(c.list, c.item, ',')),
+              c.offset)
         << c.list << " / " << c.item;
   }
   EXPECT_EQ(FindInDelimitedList(nullptr, "a", ','), nullptr);
@@ -207,8 +213,8 @@ TEST(TextTests, Identifiers) {
   const struct {
     const char* text;
     bool identifier;
-  } cases[] = {{"_a1", true}, {"a", true}, {"1a", false}, {"", false},
-               {"a-b", false}, {"a b", false}};
+  } cases[] = {{"_a1", true}, {"a", true},    {"1a", false},
+               {"", false},   {"a-b", false}, {"a b", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(IsIdentifier(c.text), c.identifier) << c.text;
     EXPECT_EQ(IsIdentifier(std::string_view(c.text)), c.identifier) << c.text;
@@ -267,10 +273,14 @@ TEST(InsertEveryTest, NeverAppendsAtTheEnd) {
     const char* insertion;
     const char* expected;
   } cases[] = {
-      {"abcdefgh", 3, "-", "abc-def-gh"}, {"abcdef", 3, "-", "abc-def"},
-      {"abc", 3, "-", "abc"},             {"abcd", 1, "::", "a::b::c::d"},
-      {"abcd", 0, "-", "abcd"},           {"abcd", -2, "-", "abcd"},
-      {"abcd", 2, "", "abcd"},            {"", 2, "-", ""},
+      {"abcdefgh", 3, "-", "abc-def-gh"},
+      {"abcdef", 3, "-", "abc-def"},
+      {"abc", 3, "-", "abc"},
+      {"abcd", 1, "::", "a::b::c::d"},
+      {"abcd", 0, "-", "abcd"},
+      {"abcd", -2, "-", "abcd"},
+      {"abcd", 2, "", "abcd"},
+      {"", 2, "-", ""},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -281,7 +291,11 @@ TEST(InsertEveryTest, NeverAppendsAtTheEnd) {
 
 TEST(SuccessorTest, PrefixImmediateAndSeparator) {
   const std::pair<std::string, std::string> prefix_cases[] = {
-      {"ab", "ac"}, {"a\xff", "b"}, {"\xff\xff", ""}, {"", ""}, {"a\xfe", "a\xff"}};
+      {"ab", "ac"},
+      {"a\xff", "b"},
+      {"\xff\xff", ""},
+      {"", ""},
+      {"a\xfe", "a\xff"}};
   for (auto [key, expected] : prefix_cases) {
     PrefixSuccessor(&key);
     EXPECT_EQ(key, expected);
@@ -293,10 +307,19 @@ TEST(SuccessorTest, PrefixImmediateAndSeparator) {
     std::string_view limit;
     std::string_view expected;
   } separator_cases[] = {
-      {"abcd", "abzz", "abd"}, {"abc", "abd", "abc"}, {"ab", "abc", "ab"},
-      {"abc", "ab", "abc"},    {"a\xff" "c", "b", "a\xff" "c"},
+      {"abcd", "abzz", "abd"},
+      {"abc", "abd", "abc"},
+      {"ab", "abc", "ab"},
+      {"abc", "ab", "abc"},
+      {"a\xff"
+       "c",
+       "b",
+       "a\xff"
+       "c"},
       // The candidate must stay below the limit.
-      {"abc1", "abd", "abc1"}, {"a1", "b", "a1"}, {"a1", "c", "b"},
+      {"abc1", "abd", "abc1"},
+      {"a1", "b", "a1"},
+      {"a1", "c", "b"},
   };
   for (const auto& c : separator_cases) {
     std::string result = "old";
