@@ -222,8 +222,8 @@ std::string_view FirstWhitespaceToken(std::string_view text) {
 
 const char* SkipIdentifier(const char* text) {
   if (!IsIdentifierStart(*text)) return nullptr;
-  do ++text;
-  while (IsIdentifierByte(*text));
+  ++text;
+  while (IsIdentifierByte(*text)) ++text;
   return text;
 }
 
