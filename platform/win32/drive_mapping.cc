@@ -105,7 +105,9 @@ std::optional<std::u16string> WindowsPathFromHost(std::string_view host_path) {
   for (int index = 0; index < kLetters; ++index) {
     const std::optional<std::string> directory = DirectoryOfIndex(index);
     if (!directory) continue;
-    const std::string_view prefix = *directory == "/" ? "" : *directory;
+    // A view of `*directory` itself: "/" is the empty prefix.
+    const std::string_view prefix =
+        *directory == "/" ? std::string_view() : std::string_view(*directory);
     const bool holds =
         host_path.substr(0, prefix.size()) == prefix &&
         (host_path.size() == prefix.size() || host_path[prefix.size()] == '/');
