@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", input.c_str());
         return 1;
       }
+      std::printf("%s\n", input.c_str());
+      std::fflush(stdout);  // names the input that a crash ends on
       // A copy of exactly the input's size, so that a read past its end is
       // seen by AddressSanitizer as it is under the fuzzer.
       std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
