@@ -5,10 +5,13 @@
 # environment.
 set -euo pipefail
 
-script="$(cd "$(dirname "$0")" && pwd)/install-deps.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
+# A copy beside the stand-ins: the other user the test becomes may not be
+# allowed into the checkout.
+script="$work/install-deps.sh"
+cp "$(dirname "$0")/install-deps.sh" "$script"
 log="$work/apt.log"
 missing="$work/missing"
 
@@ -26,7 +29,7 @@ cat >"$work/bin/sudo" <<EOF
 #!/usr/bin/env bash
 exec env -i PATH="$work/bin:/usr/bin:/bin" THROUGH_SUDO=yes "\$@"
 EOF
-chmod 755 "$work" "$work/bin" "$work/bin/"*
+chmod 755 "$work" "$work/bin" "$work/bin/"* "$script"
 
 failures=0
 fail() {
