@@ -4,16 +4,20 @@
 #include <cstdint>
 #include <memory>
 
+#include <protobuf/stubs/logging.h>
+
 #include "client/base/instrumentation_provider.h"
 #include "client/base/log_level.h"
 #include "client/base/logger.h"
+#include "schemas/protobuf.h"
 
 namespace pelko::fuzzing {
 
 // Makes the logger's sink a provider that drops what it gets, for the whole
 // process: a fuzz run would otherwise print each line of every input. Every
 // level is on, so that each line is still formatted and redacted: lines
-// quote what came from the network. Idempotent.
+// quote what came from the network. The protocol-buffer library's own
+// complaints about its input are dropped too. Idempotent.
 inline void DropLogLines() {
   class DroppingProvider final : public InstrumentationProvider {
    public:
@@ -27,6 +31,7 @@ inline void DropLogLines() {
         std::make_shared<DroppingProvider>());
     Logger::SetSink(*held);
     SetGlobalLogLevel(LogLevel::FINE);
+    protobuf::SetLogHandler(nullptr);
     return held;
   }();
   (void)provider;
