@@ -412,7 +412,7 @@ TEST_F(KmqStreamTest, EveryLineIsLoggedAsTheTransportsFile) {
   client_.Reply(1, 200, StreamRecord("{}"));
   Connect();
   client_.ReportResponseCode(2, 200);
-  client_.ReportDataChunk(2, "0\n");
+  client_.ReportDataChunk(2, "0\n[]");
   Ack("m1", WtpAuthData());
   client_.Reply(3, 401, "denied");
 

@@ -29,38 +29,46 @@ std::optional<std::string> StreamRecordReader::ReadRecord() {
 }
 
 int64_t StreamRecordReader::ReadLength() {
-  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-  int64_t line_size = 0;
-  char last = '\0';
-  int64_t length = 0;
-  bool in_number = false;
-  bool past_number = false;
-  int64_t offset = read_offset_;
-  for (const Buffer& buffer : pending_) {
-    for (; offset < buffer.size(); ++offset) {
-      const char c = buffer.data()[offset];
-      if (c == '\n') {
-        // Line feeds before the digits are blanks; the first after them
-        // ends the number.
-        past_number = in_number;
-      } else if (c >= '0' && c <= '9') {
-        in_number = true;
-        if (!past_number) {
-          const int digit = c - '0';
-          length = length > (kMax - digit) / 10 ? kMax : length * 10 + digit;
-        }
-      } else {
-        break;
+  while (!pending_.empty()) {
+    const Buffer& front = *pending_.begin();
+    for (; read_offset_ < front.size(); ++read_offset_) {
+      if (ExtendLengthLine(front.data()[read_offset_])) continue;
+      // Decided by a byte that stays pending: a value's first, or where the
+      // reader stops for good.
+      if (length_line_.size == 0 || length_line_.last != '\n') {
+        return kReadingLength;
       }
-      last = c;
-      ++line_size;
+      pending_size_ -= length_line_.size;
+      const int64_t length = length_line_.number;
+      length_line_ = LengthLine();
+      return length;
     }
-    if (offset < buffer.size()) break;
-    offset = 0;
+    pending_.PopFront();
+    read_offset_ = 0;
   }
-  if (line_size == 0 || last != '\n') return kReadingLength;
-  Consume(line_size, /*out=*/nullptr);
-  return length;
+  return kReadingLength;
+}
+
+bool StreamRecordReader::ExtendLengthLine(char c) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  LengthLine& line = length_line_;
+  if (c == '\n') {
+    // Line feeds before the digits are blanks; the first after them ends
+    // the number.
+    line.past_number = line.in_number;
+  } else if (c >= '0' && c <= '9') {
+    line.in_number = true;
+    if (!line.past_number) {
+      const int digit = c - '0';
+      line.number =
+          line.number > (kMax - digit) / 10 ? kMax : line.number * 10 + digit;
+    }
+  } else {
+    return false;
+  }
+  line.last = c;
+  ++line.size;
+  return true;
 }
 
 std::optional<std::string> StreamRecordReader::ReadValue() {

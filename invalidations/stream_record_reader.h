@@ -27,7 +27,10 @@ namespace pelko::invalidations::internal {
 // The length line is read leniently: it runs over every digit and line feed
 // up to the first other byte, and counts when its last byte is a line feed;
 // its number is that of the first digits, as large as int64 allows. A value
-// therefore never begins with a digit or a line feed.
+// therefore never begins with a digit or a line feed. The line is decided
+// once that first other byte has arrived, since until then another digit or
+// line feed could extend it: where the chunks are cut never changes the
+// records. Each byte of a line is scanned once, however it is cut.
 class StreamRecordReader {
  public:
   // `metrics_delegate` receives the failed check of a record of length 0;
@@ -40,7 +43,8 @@ class StreamRecordReader {
   // Queues the bytes of `chunk` behind those not consumed yet.
   void Append(ChunkedBuffer chunk);
 
-  // The bytes received and not consumed yet.
+  // The bytes received and not read into a record yet, those of an
+  // undecided length line included.
   int64_t pending_size() const { return pending_size_; }
 
   // The value of the next record once its length line and all of its bytes
@@ -56,9 +60,25 @@ class StreamRecordReader {
   // `value_length_` while the length line is being read.
   static constexpr int64_t kReadingLength = -1;
 
-  // The next record's length once its line is complete, consumed with it;
-  // else kReadingLength, with nothing consumed.
+  // What is known of the length line scanned so far. Its bytes are dropped
+  // from `pending_` as they are scanned, but count in `pending_size_` until
+  // the line is decided.
+  struct LengthLine {
+    int64_t size = 0;
+    int64_t number = 0;        // of the first digits, saturated
+    bool in_number = false;    // a digit has come
+    bool past_number = false;  // a line feed has come after the first digits
+    char last = '\0';
+  };
+
+  // The next record's length once its line is decided, consumed with it;
+  // else kReadingLength. A line that ends other than in a line feed is never
+  // complete: the reader stays there.
   int64_t ReadLength();
+
+  // Extends `length_line_` by `c`; false when `c` cannot extend it, which
+  // decides the line.
+  bool ExtendLengthLine(char c);
 
   // The value of `value_length_` bytes once all have arrived, consumed;
   // else std::nullopt, with nothing consumed.
@@ -73,6 +93,7 @@ class StreamRecordReader {
   int64_t read_offset_ = 0;  // bytes consumed of the first pending buffer
   int64_t pending_size_ = 0;
   int64_t value_length_ = kReadingLength;
+  LengthLine length_line_;
 };
 
 }  // namespace pelko::invalidations::internal

@@ -160,8 +160,24 @@ class StreamRecordLengthLineTest
     : public StreamRecordReaderTest,
       public testing::WithParamInterface<LengthLineCase> {};
 
-TEST_P(StreamRecordLengthLineTest, ReadsTheLineLeniently) {
-  EXPECT_THAT(Feed(GetParam().stream), ElementsAreArray(GetParam().values));
+TEST_P(StreamRecordLengthLineTest, ReadsTheLineLenientlyWhereverItIsCut) {
+  const absl::string_view stream = GetParam().stream;
+  for (size_t first = 0; first <= stream.size(); ++first) {
+    for (size_t second = first; second <= stream.size(); ++second) {
+      StreamRecordReader reader(&metrics_);
+      std::vector<std::string> read;
+      for (absl::string_view piece :
+           {stream.substr(0, first), stream.substr(first, second - first),
+            stream.substr(second)}) {
+        reader.Append(Chunk(piece));
+        while (std::optional<std::string> value = reader.ReadRecord()) {
+          read.push_back(*value);
+        }
+      }
+      EXPECT_THAT(read, ElementsAreArray(GetParam().values))
+          << "cuts at " << first << " and " << second;
+    }
+  }
   EXPECT_THAT(metrics_.ids(), IsEmpty());
 }
 
@@ -173,10 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The line runs over digits and line feeds; its first number counts.
         LengthLineCase{"3\n45\n[1]", {"[1]"}},
         LengthLineCase{"0003\n[1]", {"[1]"}},
+        LengthLineCase{"1\n\nX", {"X"}},
         // A number beyond int64 asks for more bytes than can ever come.
         LengthLineCase{"99999999999999999999999\n[1]", {}},
-        // A line that never ends in a line feed is never complete.
-        LengthLineCase{"3[1]", {}}));
+        // A line that never ends in a line feed is never complete, even
+        // where a cut after its line feed would have ended it.
+        LengthLineCase{"3[1]", {}},
+        LengthLineCase{"1\n2", {}},
+        LengthLineCase{"1\n2[", {}}));
+
+TEST_F(StreamRecordReaderTest, DecidesALengthLineOnlyOnceTheNextByteHasCome) {
+  EXPECT_THAT(Feed("3\n"), IsEmpty());
+  EXPECT_EQ(reader_.pending_size(), 2);
+  EXPECT_THAT(Feed("\n"), IsEmpty());
+  EXPECT_EQ(reader_.pending_size(), 3);
+  EXPECT_THAT(Feed("[1]"), ElementsAre("[1]"));
+  EXPECT_EQ(reader_.pending_size(), 0);
+}
 
 TEST_F(StreamRecordReaderTest, LengthZeroStopsTheReaderAndFailsTheCheck) {
   EXPECT_THAT(Feed("0\n" + Record("[1]")), IsEmpty());

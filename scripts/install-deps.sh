@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Does nothing
+# Installs the Debian packages the build and the tests need, and any further
+# packages named as arguments (scripts/fuzz.sh asks for clang). Does nothing
 # when every one of them is already installed.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libabsl-dev libre2-dev libicu-dev libjsoncpp-dev libboost-context-dev
   pybind11-dev python3-dev python3-pytest
   libgtest-dev libgmock-dev libbenchmark-dev
+  "$@"
 )
 
 missing=()

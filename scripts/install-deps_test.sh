@@ -5,10 +5,13 @@
 # environment.
 set -euo pipefail
 
-script="$(cd "$(dirname "$0")" && pwd)/install-deps.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
+# A copy beside the stand-ins: the other user the test becomes may not be
+# allowed into the checkout.
+script="$work/install-deps.sh"
+cp "$(dirname "$0")/install-deps.sh" "$script"
 log="$work/apt.log"
 missing="$work/missing"
 
@@ -26,7 +29,7 @@ cat >"$work/bin/sudo" <<EOF
 #!/usr/bin/env bash
 exec env -i PATH="$work/bin:/usr/bin:/bin" THROUGH_SUDO=yes "\$@"
 EOF
-chmod 755 "$work" "$work/bin" "$work/bin/"*
+chmod 755 "$work" "$work/bin" "$work/bin/"* "$script"
 
 failures=0
 fail() {
@@ -34,13 +37,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run <missing packages...>: runs the script with a fresh log, as the caller.
+# run <missing packages...>: runs the script with a fresh log, as the caller,
+# with the arguments in $script_args.
+script_args=()
 run() {
   printf '%s\n' "$@" >"$missing"
   : >"$log"
   chmod 666 "$log"
   "${as_user[@]}" env -u DEBIAN_FRONTEND PATH="$work/bin:$PATH" \
-    bash "$script" >/dev/null
+    bash "$script" "${script_args[@]}" >/dev/null
 }
 
 # check_installs <who> <through sudo: yes or no>
@@ -60,6 +65,14 @@ check_installs() {
 as_user=()
 run
 [[ ! -s "$log" ]] || fail "apt-get ran with nothing missing: $(cat "$log")"
+
+# Packages named as arguments are installed too, when missing.
+script_args=(clang ninja-build)
+run clang
+if [[ "$(sed -n 2p "$log")" != *"--no-install-recommends clang" ]]; then
+  fail "extra package: $(sed -n 2p "$log")"
+fi
+script_args=()
 
 if ((EUID == 0)); then
   check_installs root no

@@ -1,10 +1,11 @@
 #include "client/base/execution_context.h"
 
-#include <boost/context/detail/fcontext.hpp>
 #include <sanitizer/asan_interface.h>
 
 #include <cstdlib>
 #include <utility>
+
+#include "absl/base/attributes.h"
 
 #include "client/base/execution_context_pool.h"
 #include "client/base/logging.h"
@@ -41,10 +42,22 @@ std::string Describe(const std::exception_ptr& exception) {
 ExecutionContext::ExecutionContext(ExecutionContextPool* pool)
     : pool_(pool), checker_(pool->checker_) {}
 
+inline void ExecutionContext::EnterSwitch() {
+  previous_ = std::exchange(current_context, this);
+  self_ = nullptr;
+}
+
+inline void ExecutionContext::ReturnFromSwitch(void* self) {
+  self_ = self;
+  current_context = std::exchange(previous_, nullptr);
+}
+
 ExecutionContext::~ExecutionContext() {
   if (!started_ || finished_) return;
   interrupted_ = true;
-  SwitchIn(self_, nullptr);
+  void* const target = self_;
+  EnterSwitch();
+  ReturnFromSwitch(jump_fcontext(target, nullptr).fctx);
   if (escaped_ != nullptr) {
     PELKO_LOG(ERROR) << "Dropping an exception that escaped an interrupted "
                         "execution context: "
@@ -69,7 +82,8 @@ void ExecutionContext::Start(std::function<void()> function) {
   void* const fresh =
       make_fcontext(stack_.top(), stack_.size(), &ExecutionContext::RunInternal);
   StartRecord record{&function, this};
-  SwitchInAndLeave(fresh, &record);
+  EnterSwitch();
+  LeaveSwitch(jump_fcontext(fresh, &record).fctx);
 }
 
 void ExecutionContext::RunInternal(transfer_t transfer) {
@@ -94,66 +108,83 @@ void ExecutionContext::RunFunction(std::function<void()> function) {
   checker_.AssertCalledOnConstructionThread(PELKO_HERE);
 }
 
-void ExecutionContext::Yield(const Location& yield_location,
+bool ExecutionContext::Yield(const Location& yield_location,
                              YieldHandle* handle,
-                             std::function<void()> after_yield) {
+                             std::function<void()>* after_yield, UpToSwitch) {
   checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   if (interrupted_) {
-    PELKO_LOG(ERROR) << "Trying to yield while interrupted, execution context "
-                        "creation/reuse location: "
-                     << location_.ToString();
-    PELKO_LOG(ERROR) << "Yield location: " << yield_location.ToString();
-    return;
+    Yield(yield_location, Failure());
+    return false;
   }
   handle->yielded = true;
   if (handle->resumed) {
-    if (after_yield) after_yield();
-    return;
+    if (*after_yield) (*after_yield)();
+    return false;
   }
-  after_yield_ = std::move(after_yield);
+  // `after_yield_` is empty here: OnContextLeft took the last one.
+  after_yield_.swap(*after_yield);
   handle->generation = generation_;
-  resumer_ = jump_fcontext(resumer_, nullptr).fctx;
+  return true;
 }
 
-void ExecutionContext::Resume(YieldHandle* handle) {
+void* ExecutionContext::Resume(YieldHandle* handle, UpToSwitch) {
   checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   handle->resumed = true;
-  if (!handle->yielded) return;
-  if (handle->generation != generation_) {
-    PELKO_LOG(ERROR) << "Trying to resume an invalid run function that has "
-                        "already completed. Perhaps a callback containing the "
-                        "resume call is being invoked multiple times.";
-    PELKO_LOG(ERROR) << "Execution context creation/reuse location: "
-                     << location_.ToString();
-    std::abort();
+  if (!handle->yielded) return nullptr;
+  if (handle->generation != generation_) Resume(Failure());
+  void* const target = self_;
+  EnterSwitch();
+  return target;
+}
+
+ABSL_ATTRIBUTE_NOINLINE ABSL_ATTRIBUTE_COLD void ExecutionContext::Yield(
+    const Location& yield_location, Failure) {
+  PELKO_LOG(ERROR) << "Trying to yield while interrupted, execution context "
+                      "creation/reuse location: "
+                   << location_.ToString();
+  PELKO_LOG(ERROR) << "Yield location: " << yield_location.ToString();
+}
+
+ABSL_ATTRIBUTE_NOINLINE ABSL_ATTRIBUTE_COLD void ExecutionContext::Resume(
+    Failure) {
+  PELKO_LOG(ERROR) << "Trying to resume an invalid run function that has "
+                      "already completed. Perhaps a callback containing the "
+                      "resume call is being invoked multiple times.";
+  PELKO_LOG(ERROR) << "Execution context creation/reuse location: "
+                   << location_.ToString();
+  std::abort();
+}
+
+void ExecutionContext::LeaveSwitch(void* self) {
+  ReturnFromSwitch(self);
+  // Tested first: taking the pointer out costs calls into the runtime.
+  if (escaped_ == nullptr) {
+    OnContextLeft();
+    return;
   }
-  SwitchInAndLeave(self_, nullptr);
-}
-
-void ExecutionContext::SwitchIn(void* target, void* data) {
-  previous_ = std::exchange(current_context, this);
-  self_ = nullptr;
-  self_ = jump_fcontext(target, data).fctx;
-  current_context = std::exchange(previous_, nullptr);
-}
-
-void ExecutionContext::SwitchInAndLeave(void* target, void* data) {
-  SwitchIn(target, data);
   const std::exception_ptr escaped = std::exchange(escaped_, nullptr);
   OnContextLeft();
-  if (escaped != nullptr) std::rethrow_exception(escaped);
+  std::rethrow_exception(escaped);
 }
 
 void ExecutionContext::OnContextLeft() {
   checker_.AssertCalledOnConstructionThread(PELKO_HERE);
   if (finished_) {
-    std::function<void()> on_finished = std::move(on_finished_);
-    Reset();
-    pool_->Release(this);
-    if (on_finished) on_finished();
+    ReturnToPool();
   } else if (after_yield_) {
-    std::exchange(after_yield_, nullptr)();
+    RunAfterYield();
   }
+}
+
+ABSL_ATTRIBUTE_NOINLINE void ExecutionContext::ReturnToPool() {
+  std::function<void()> on_finished = std::move(on_finished_);
+  Reset();
+  pool_->Release(this);
+  if (on_finished) on_finished();
+}
+
+ABSL_ATTRIBUTE_NOINLINE void ExecutionContext::RunAfterYield() {
+  std::exchange(after_yield_, nullptr)();
 }
 
 void ExecutionContext::Reset() {

@@ -1,6 +1,8 @@
 #ifndef PELKO_CLIENT_BASE_EXECUTION_CONTEXT_H_
 #define PELKO_CLIENT_BASE_EXECUTION_CONTEXT_H_
 
+#include <boost/context/detail/fcontext.hpp>
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -11,10 +13,6 @@
 #include "client/base/execution_context_stack.h"
 #include "client/base/location.h"
 #include "client/base/yield_handle.h"
-
-namespace boost::context::detail {
-struct transfer_t;
-}  // namespace boost::context::detail
 
 namespace pelko {
 
@@ -94,6 +92,24 @@ class ExecutionContext {
 
   explicit ExecutionContext(ExecutionContextPool* pool);
 
+  // Select the parts of Yield and Resume: up to their switch, which runs on
+  // every switch and is kept small, and their failures, out of line. The
+  // parts share the public names, which their checks and log lines carry.
+  struct UpToSwitch {};
+  struct Failure {};
+
+  // Yield up to its switch: true when the run is to be switched out.
+  bool Yield(const Location& yield_location, YieldHandle* handle,
+             std::function<void()>* after_yield, UpToSwitch);
+  // Yield while interrupted: logs it.
+  void Yield(const Location& yield_location, Failure);
+
+  // Resume up to its switch, entered: the fcontext to switch to, or null
+  // when nothing is to be continued.
+  void* Resume(YieldHandle* handle, UpToSwitch);
+  // Resume with a handle of a finished run: logs it and ends the process.
+  [[noreturn]] void Resume(Failure);
+
   // Runs `function` on this context until it yields or finishes.
   void Start(std::function<void()> function);
 
@@ -103,16 +119,24 @@ class ExecutionContext {
   // Runs the function of a run, catching what escapes it.
   void RunFunction(std::function<void()> function);
 
-  // Switches from the calling stack into the context at `target` (an
-  // fcontext), handing it `data`, and back once the context yields or ends.
-  void SwitchIn(void* target, void* data);
-
-  // SwitchIn, then OnContextLeft, then rethrows what escaped the function.
-  void SwitchInAndLeave(void* target, void* data);
+  // A switch from the calling stack into the context and back, once the
+  // context yields or ends: EnterSwitch, the jump, then ReturnFromSwitch or
+  // LeaveSwitch with the fcontext where the run continues.
+  void EnterSwitch();
+  void ReturnFromSwitch(void* self);
+  // ReturnFromSwitch, then OnContextLeft, then rethrows what escaped the
+  // function.
+  void LeaveSwitch(void* self);
 
   // After every switch back: frees a finished context or runs the
-  // after-yield closure.
+  // after-yield closure, each out of line, so that the common switch back (a
+  // yield with no closure) stays cheap.
   void OnContextLeft();
+  // Resets a finished context and hands it back to the pool, then runs the
+  // on-finished closure.
+  void ReturnToPool();
+  // Runs the after-yield closure and drops it.
+  void RunAfterYield();
 
   // Makes the context fresh for reuse.
   void Reset();
@@ -133,6 +157,24 @@ class ExecutionContext {
   bool started_ = false;
   bool interrupted_ = false;
 };
+
+// Yield and Resume switch in the caller's own frame. A return made right
+// after a switch is mispredicted, since the processor predicted it on the
+// other stack: a switch inside an out-of-line call would pay one such return
+// on each side of every round trip.
+
+inline void ExecutionContext::Yield(const Location& yield_location,
+                                    YieldHandle* handle,
+                                    std::function<void()> after_yield) {
+  if (!Yield(yield_location, handle, &after_yield, UpToSwitch())) return;
+  resumer_ = boost::context::detail::jump_fcontext(resumer_, nullptr).fctx;
+}
+
+inline void ExecutionContext::Resume(YieldHandle* handle) {
+  void* const target = Resume(handle, UpToSwitch());
+  if (target == nullptr) return;
+  LeaveSwitch(boost::context::detail::jump_fcontext(target, nullptr).fctx);
+}
 
 }  // namespace pelko
 

@@ -106,6 +106,33 @@ class Function<Result(Args...)> {
   std::shared_ptr<FunctionInvoker<Result(Args...)>> invoker_;
 };
 
+}  // namespace pelko::internal
+
+#if defined(__GLIBCXX__)
+namespace std {
+
+// A posted task is meant to cost exactly one allocation (see the top of this
+// file), so the std::function that carries a Function must hold it inline.
+// libstdc++ does so only for targets it may relocate bitwise, which it judges
+// by the internal trait below (trivial copyability, by default); a Function,
+// one shared pointer, is relocatable bitwise but not trivially copyable.
+// Without this every post would cost a second allocation for the pointer
+// alone.
+//
+// The trait is the library's internal, not a customisation point: a new
+// toolchain may rename or ignore it, and nothing would fail to compile. The
+// allocation count of a post in function_invoker_test.cc catches that. It
+// comes before the first conversion to std::function below, which clang
+// instantiates where it is written.
+template <typename Signature>
+struct __is_location_invariant<::pelko::internal::Function<Signature>>
+    : true_type {};
+
+}  // namespace std
+#endif
+
+namespace pelko::internal {
+
 // A closure calling `function(bound...)`, in one allocation.
 template <typename FunctionPointer, typename... Bound>
 std::function<void()> MakeFunctionInvoker(FunctionPointer function,
@@ -127,26 +154,5 @@ std::function<void()> MakeMethodInvoker(Method method, ObjectPointer object,
 }
 
 }  // namespace pelko::internal
-
-#if defined(__GLIBCXX__)
-namespace std {
-
-// A posted task is meant to cost exactly one allocation (see the top of this
-// file), so the std::function that carries a Function must hold it inline.
-// libstdc++ does so only for targets it may relocate bitwise, which it judges
-// by the internal trait below (trivial copyability, by default); a Function,
-// one shared pointer, is relocatable bitwise but not trivially copyable.
-// Without this every post would cost a second allocation for the pointer
-// alone.
-//
-// The trait is the library's internal, not a customisation point: a new
-// toolchain may rename or ignore it, and nothing would fail to compile. The
-// allocation count of a post in function_invoker_test.cc catches that.
-template <typename Signature>
-struct __is_location_invariant<::pelko::internal::Function<Signature>>
-    : true_type {};
-
-}  // namespace std
-#endif
 
 #endif  // PELKO_CLIENT_BASE_FUNCTION_INVOKER_H_

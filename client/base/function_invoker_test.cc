@@ -16,15 +16,17 @@
 
 namespace {
 
-// Allocations of the thread while counting; -1 while not counting.
-thread_local int allocations = -1;
+// Allocations of the thread while counting; -1 while not counting. Volatile:
+// clang assumes that allocating leaves the program's objects alone, and
+// would otherwise read back the count it stored before the allocation.
+thread_local volatile int allocations = -1;
 
 }  // namespace
 
 // Out of line, so that the compiler does not pair the malloc and free inside
 // with the new and delete expressions it inlines them into.
 __attribute__((noinline)) void* operator new(std::size_t size) {
-  if (allocations >= 0) ++allocations;
+  if (allocations >= 0) allocations = allocations + 1;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }

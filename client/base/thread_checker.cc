@@ -9,10 +9,8 @@ namespace pelko {
 ThreadChecker::ThreadChecker()
     : thread_id_(CurrentThreadId()), thread_name_(CurrentThreadName()) {}
 
-void ThreadChecker::AssertCalledOnConstructionThread(
-    const Location& location) const {
-  if (disabled_.load(std::memory_order_relaxed)) return;
-  if (CurrentThreadId() == thread_id_) return;
+void ThreadChecker::AssertCalledOnConstructionThread(const Location& location,
+                                                     ForeignCall) const {
   // Streaming a null text would fail the stream and lose the rest of the line.
   const char* const file_name =
       location.file_name != nullptr ? location.file_name : "";

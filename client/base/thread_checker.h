@@ -6,6 +6,7 @@
 #include <string>
 
 #include "client/base/location.h"
+#include "client/base/thread_identity.h"
 
 namespace pelko {
 
@@ -19,13 +20,25 @@ class ThreadChecker {
   ThreadChecker& operator=(const ThreadChecker&) = delete;
 
   // Reports a call from a thread other than the constructing one, naming the
-  // caller's `location` and both threads. Never stops the caller.
-  void AssertCalledOnConstructionThread(const Location& location) const;
+  // caller's `location` and both threads. Never stops the caller. Inline:
+  // execution contexts check on every switch.
+  void AssertCalledOnConstructionThread(const Location& location) const {
+    if (disabled_.load(std::memory_order_relaxed)) return;
+    if (CurrentThreadId() != thread_id_) {
+      AssertCalledOnConstructionThread(location, ForeignCall());
+    }
+  }
 
   // Turns the check off for good; the owner's to call, on its thread.
   void Disable() { disabled_.store(true, std::memory_order_relaxed); }
 
  private:
+  // The report, out of line. It shares the check's name, which its log line
+  // carries.
+  struct ForeignCall {};
+  void AssertCalledOnConstructionThread(const Location& location,
+                                        ForeignCall) const;
+
   const std::uint64_t thread_id_;
   const std::string thread_name_;
   std::atomic<bool> disabled_{false};

@@ -109,14 +109,20 @@ bool ThreadExecutor::RunBatch() {
   DelayedHeap delayed;
   {
     absl::MutexLock lock(&mutex_);
-    if (!paused_ || pause_hook_) {
+    if (MayRunTasks()) {
       immediate.swap(immediate_tasks_);
       delayed.swap(delayed_tasks_);
     }
   }
   for (; !immediate.empty(); immediate.pop_front()) immediate.front()();
   bool ran_delayed = false;
-  while (!delayed.empty() && delayed.front().due <= SteadyNow()) {
+  while (true) {
+    {
+      // A task may have posted one due before the batch's next.
+      absl::MutexLock lock(&mutex_);
+      if (MayRunTasks()) MoveDelayed(&delayed_tasks_, &delayed);
+    }
+    if (delayed.empty() || delayed.front().due > SteadyNow()) break;
     delayed.front().closure();
     std::pop_heap(delayed.begin(), delayed.end(), LaterDue());
     delayed.pop_back();
@@ -126,18 +132,23 @@ bool ThreadExecutor::RunBatch() {
   bool done = false;
   {
     absl::MutexLock lock(&mutex_);
-    if (delayed_tasks_.empty()) {
-      delayed_tasks_.swap(delayed);
-    } else {
-      for (DelayedTask& task : delayed) {
-        PushDelayed(&delayed_tasks_, std::move(task));
-      }
-    }
+    MoveDelayed(&delayed, &delayed_tasks_);
     pause_hook = pause_hook_;
     done = paused_ || (!ran_delayed && immediate_tasks_.empty());
   }
   if (pause_hook) pause_hook();
   return done;
+}
+
+bool ThreadExecutor::MayRunTasks() const { return !paused_ || pause_hook_; }
+
+void ThreadExecutor::MoveDelayed(DelayedHeap* from, DelayedHeap* to) {
+  if (to->empty()) {
+    to->swap(*from);
+    return;
+  }
+  for (DelayedTask& task : *from) PushDelayed(to, std::move(task));
+  from->clear();
 }
 
 void ThreadExecutor::PushDelayed(DelayedHeap* heap, DelayedTask task) {

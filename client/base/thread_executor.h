@@ -76,6 +76,11 @@ class ThreadExecutor final : public TaskExecutor {
   using DelayedHeap = std::vector<DelayedTask>;  // earliest due at the front
 
   static void PushDelayed(DelayedHeap* heap, DelayedTask task);
+  // Moves every task of `from` into `to`, leaving `from` empty.
+  static void MoveDelayed(DelayedHeap* from, DelayedHeap* to);
+
+  // Not paused, or paused with a hook: batches take and run the queues.
+  bool MayRunTasks() const ABSL_EXCLUSIVE_LOCKS_REQUIRED(mutex_);
 
   // Waits until there is something to do.
   void Wait();

@@ -116,6 +116,38 @@ TEST(ThreadExecutorTest, RunsDelayedTasksInDueOrder) {
   EXPECT_EQ(ran.back(), "third");
 }
 
+TEST(ThreadExecutorTest, DelayedTaskPostedByATaskRunsInDueOrder) {
+  ScopedVirtualSteadyClock clock;
+  ExecutorThread thread("worker", nullptr);
+  Events events;
+  absl::Notification second_posted;
+  absl::Notification clock_moved;
+  absl::BlockingCounter due_tasks(3);
+  const auto task = [&](std::string name) {
+    return [&, name] {
+      events.Add(name);
+      due_tasks.DecrementCount();
+    };
+  };
+  thread.PostDelayedTask(absl::Seconds(1), PELKO_HERE, [&] {
+    task("1 s")();
+    thread.PostDelayedTask(absl::Seconds(1), PELKO_HERE, task("2 s"));
+    second_posted.Notify();
+    clock_moved.WaitForNotification();
+  });
+  thread.PostDelayedTask(absl::Seconds(3), PELKO_HERE, task("3 s"));
+
+  clock.Advance(absl::Seconds(1));
+  thread.PostTask(PELKO_HERE, [] {});  // wakes the thread to look again
+  ASSERT_TRUE(second_posted.WaitForNotificationWithTimeout(kTimeout));
+  // Both later tasks are due before the first one returns.
+  clock.Advance(absl::Seconds(3));
+  clock_moved.Notify();
+  due_tasks.Wait();
+  thread.Stop();
+  EXPECT_THAT(events.Get(), ElementsAre("1 s", "2 s", "3 s"));
+}
+
 TEST(ThreadExecutorTest, EarlierDelayedTaskWakesTheWaitingThread) {
   ExecutorThread thread("worker", nullptr);
   absl::Notification done;

@@ -5,7 +5,10 @@
 
 namespace pelko {
 
-std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+std::uint32_t internal::LoadCurrentThreadId() {
+  internal::current_thread_id = GetCurrentThreadId();
+  return internal::current_thread_id;
+}
 
 std::string CurrentThreadName() {
   const std::string* name = internal::CurrentThreadExecutorName();

@@ -75,6 +75,8 @@ TEST_F(DriveMappingTest, MapsHostPathsThroughTheClosestDrive) {
   ASSERT_TRUE(SetDriveDirectory('E', "/data"));
   ASSERT_TRUE(SetDriveDirectory('D', "/data"));  // ties go to D:
   ASSERT_TRUE(SetDriveDirectory('F', "/data/deep"));
+  // Longer than a string keeps in place: its bytes live on the heap.
+  ASSERT_TRUE(SetDriveDirectory('G', "/srv/a/directory/with/a/long/name"));
   const struct {
     std::string host;
     std::u16string windows;
@@ -85,6 +87,9 @@ TEST_F(DriveMappingTest, MapsHostPathsThroughTheClosestDrive) {
       {"/data/x", u"D:\\x"},
       {"/database", u"C:\\database"},  // not inside /data
       {"/data/deep/y", u"F:\\y"},
+      {"/srv/a/directory/with/a/long/name/z", u"G:\\z"},
+      {"/srv/a/directory/with/a/long/namesake",
+       u"C:\\srv\\a\\directory\\with\\a\\long\\namesake"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WindowsPathFromHost(c.host), c.windows) << c.host;

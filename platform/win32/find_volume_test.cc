@@ -156,7 +156,7 @@ TEST(FindVolumeTest, EndsAsTheFixtureScriptsIt) {
        ERROR_NO_MORE_FILES},
       {"{", {}, ERROR_INVALID_DATA},
   };
-  ScopedVolumeFixture fixture(Json::Value(Json::objectValue));
+  ScopedVolumeFixture fixture{Json::Value(Json::objectValue)};
   for (const auto& c : cases) {
     fixture.Rewrite(c.fixture);
     testing::internal::CaptureStderr();

@@ -75,7 +75,7 @@ TEST(VolumeTableTest, TheFixtureReplacesTheMachineAndIsReadAtEveryCall) {
 }
 
 TEST(VolumeTableTest, AnUnusableFixtureFailsEveryCall) {
-  ScopedVolumeFixture scoped(Json::Value(Json::objectValue));
+  ScopedVolumeFixture scoped{Json::Value(Json::objectValue)};
   scoped.Rewrite("{");
   SetLastError(ERROR_SUCCESS);
   testing::internal::CaptureStderr();

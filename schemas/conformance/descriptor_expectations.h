@@ -11,7 +11,7 @@
 namespace pelko::schema_conformance {
 
 // Compares a file descriptor of the generated pool with its expectation
-// record (one entry of the shared expectations data), both ways: everything
+// record (one entry of the schema expectations data), both ways: everything
 // the record lists must be declared as listed, and the file must declare
 // nothing the record does not list. Returns one line per mismatch.
 std::vector<std::string> CompareFileWithExpectation(

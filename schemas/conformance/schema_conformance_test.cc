@@ -1,4 +1,4 @@
-// Each built schema file against its record in the shared expectations.
+// Each built schema file against its record in the schema expectations.
 
 #include <cctype>
 #include <map>
