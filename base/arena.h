@@ -115,9 +115,11 @@ class BaseArena {
   void FreeBlocks();
 
   std::size_t space_allocated_ = 0;
-  std::size_t remaining_ = 0;
   const std::size_t block_size_;
+  // The fast path's fields. The two pointers are kept apart: stored as one
+  // pair, the next allocation's load of freestart_ would stall.
   char* freestart_ = nullptr;
+  std::size_t remaining_ = 0;
   char* last_alloc_ = nullptr;
   std::unique_ptr<std::vector<AllocatedBlock>> overflow_blocks_;
   const bool first_block_externally_owned_;
