@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-#include "absl/base/thread_annotations.h"
 #include "absl/synchronization/mutex.h"
 
 namespace base {
@@ -72,11 +71,11 @@ class BaseArena {
   const AllocatedBlock* IndexToBlock(int index) const;
 
  protected:
-  // `first_block`, when given, is the first block: it holds `block_size`
+  // `first`, when given, is the first block: it holds `block_size`
   // bytes and stays the caller's. Blocks hold `block_size` bytes, more than
   // kDefaultAlignment; page aligned, they start at multiples of kPageSize
   // and their size must be a multiple of it.
-  BaseArena(char* first_block, std::size_t block_size, bool page_aligned);
+  BaseArena(char* first, std::size_t block_size, bool page_aligned);
 
   // The forms of an arena with a mutex: the copy of a moving reallocation
   // happens outside it.

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "absl/flags/reflection.h"
 #include "platform/win32/testing/sleeping_child.h"
 
 namespace base {
@@ -143,6 +144,16 @@ TEST(MemoryMapIteratorTest, IsInvalidForAProcessThatDoesNotExist) {
   std::uint64_t start = 1;
   EXPECT_FALSE(it.Next(&start, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(start, 1u);
+}
+
+TEST(ProcMapsTest, RegistersTheProcfsPrefixFlag) {
+  const absl::CommandLineFlag* flag =
+      absl::FindCommandLineFlag("procfs_prefix");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->Filename(), "base/proc_maps");
+  EXPECT_EQ(flag->DefaultValue(), "");
+  EXPECT_EQ(flag->Help(),
+            "string to prepend to /proc filenames opened via OpenProcFile");
 }
 
 }  // namespace
