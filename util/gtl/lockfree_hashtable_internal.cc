@@ -3,7 +3,6 @@
 #include <limits>
 #include <new>
 
-#include "absl/hash/hash.h"
 #include "base/logging.h"
 
 namespace gtl::internal {
@@ -12,11 +11,6 @@ namespace {
 constexpr char kFile[] = "./util/gtl/lockfree_hashtable_internal";
 // Grows at this many elements per bucket.
 constexpr float kMaxLoadFactor = 0.7f;
-
-LockFreeDataNode* DataOf(LockFreeNode* node) {
-  return node->is_data ? static_cast<LockFreeDataNode*>(node)
-                       : static_cast<LockFreeReferenceNode*>(node)->data;
-}
 
 // Drops one of the node's references; the last one frees it.
 void Release(LockFreeNode* node) {
@@ -71,20 +65,6 @@ void LockFreeBucketArray::Delete(LockFreeBucketArray* array) {
   ::operator delete(array);
 }
 
-std::size_t LockFreeHash(std::uintptr_t key) {
-  return absl::Hash<const void*>()(reinterpret_cast<const void*>(key));
-}
-
-const LockFreeDataNode* FindInBucketArray(const LockFreeBucketArray& array,
-                                          std::uintptr_t key) {
-  for (LockFreeNode* node = array.head(array.BucketIndex(LockFreeHash(key)));
-       node != nullptr; node = node->next) {
-    const LockFreeDataNode* data = DataOf(node);
-    if (data->entry.key == key) return data;
-  }
-  return nullptr;
-}
-
 LockFreeHashTableBase::LockFreeHashTableBase(std::size_t bucket_count)
     : buckets_(LockFreeBucketArray::New(bucket_count)) {}
 
@@ -94,10 +74,6 @@ LockFreeHashTableBase::~LockFreeHashTableBase() {
   for (LockFreeBucketArray* array : retired_buckets_) {
     ReleaseBucketArray(array);
   }
-}
-
-const LockFreeDataNode* LockFreeHashTableBase::Find(std::uintptr_t key) const {
-  return FindInBucketArray(*buckets_.load(std::memory_order_acquire), key);
 }
 
 LockFreeHashTableBase::InsertResult LockFreeHashTableBase::Insert(

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "absl/base/thread_annotations.h"
+#include "absl/hash/hash.h"
 #include "absl/synchronization/mutex.h"
 
 namespace gtl::internal {
@@ -73,12 +74,27 @@ class LockFreeBucketArray {
 };
 
 // The hash of a key, as the bucket index takes it.
-std::size_t LockFreeHash(std::uintptr_t key);
+inline std::size_t LockFreeHash(std::uintptr_t key) {
+  return absl::Hash<const void*>()(reinterpret_cast<const void*>(key));
+}
+
+// The node itself, or the one it refers to.
+inline LockFreeDataNode* DataOf(LockFreeNode* node) {
+  return node->is_data ? static_cast<LockFreeDataNode*>(node)
+                       : static_cast<LockFreeReferenceNode*>(node)->data;
+}
 
 // The data node of `key` in `array`, whatever its value; null when absent.
-// Takes no lock.
-const LockFreeDataNode* FindInBucketArray(const LockFreeBucketArray& array,
-                                          std::uintptr_t key);
+// Takes no lock. Inline: it is every lookup.
+inline const LockFreeDataNode* FindInBucketArray(
+    const LockFreeBucketArray& array, std::uintptr_t key) {
+  for (LockFreeNode* node = array.head(array.BucketIndex(LockFreeHash(key)));
+       node != nullptr; node = node->next) {
+    const LockFreeDataNode* data = DataOf(node);
+    if (data->entry.key == key) return data;
+  }
+  return nullptr;
+}
 
 class LockFreeHashTableBase {
  public:
@@ -96,7 +112,9 @@ class LockFreeHashTableBase {
   ~LockFreeHashTableBase();
 
   // The key's node; null when absent. Takes no lock.
-  const LockFreeDataNode* Find(std::uintptr_t key) const;
+  const LockFreeDataNode* Find(std::uintptr_t key) const {
+    return FindInBucketArray(*buckets_.load(std::memory_order_acquire), key);
+  }
   // Adds the key unless present; a present key keeps its value.
   InsertResult Insert(std::uintptr_t key, std::uintptr_t value);
 
