@@ -2,7 +2,13 @@
 
 #include <cpuid.h>
 #include <sched.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/win32/proc_files.h"
 
 namespace {
 
@@ -71,4 +77,38 @@ void GetSystemInfo(LPSYSTEM_INFO system_info) {
   system_info->dwAllocationGranularity = page_size;
   ReadProcessorSignature(&system_info->wProcessorLevel,
                          &system_info->wProcessorRevision);
+}
+
+void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer) {
+  MEMORYSTATUS status = {};
+  status.dwLength = sizeof(MEMORYSTATUS);
+  struct sysinfo figures;
+  if (sysinfo(&figures) == 0) {
+    const SIZE_T unit = figures.mem_unit;
+    status.dwTotalPhys = figures.totalram * unit;
+    status.dwAvailPhys = (figures.freeram + figures.bufferram) * unit;
+    status.dwTotalPageFile = (figures.totalram + figures.totalswap) * unit;
+    status.dwAvailPageFile =
+        (figures.freeram + figures.bufferram + figures.freeswap) * unit;
+    if (status.dwTotalPhys != 0) {
+      status.dwMemoryLoad = static_cast<DWORD>(
+          100 - status.dwAvailPhys * 100 / status.dwTotalPhys);
+    }
+  }
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  status.dwTotalVirtual =
+      reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress) -
+      reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress) + 1;
+  status.dwAvailVirtual = status.dwTotalVirtual;
+  if (const std::optional<std::string> statm =
+          pelko::win32::ReadProcFile("/proc/self/statm")) {
+    if (const std::optional<std::uint64_t> pages =
+            pelko::win32::ParseStatmSize(*statm)) {
+      const SIZE_T mapped = *pages * system.dwPageSize;
+      status.dwAvailVirtual =
+          mapped < status.dwTotalVirtual ? status.dwTotalVirtual - mapped : 0;
+    }
+  }
+  *lpBuffer = status;
 }

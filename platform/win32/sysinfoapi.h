@@ -31,4 +31,22 @@ using LPSYSTEM_INFO = SYSTEM_INFO*;
 // the processor reports.
 void GetSystemInfo(LPSYSTEM_INFO system_info);
 
+// The machine's memory, in bytes, and this process's address space.
+struct MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;       // percent of physical memory in use
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;       // free and buffer memory
+  SIZE_T dwTotalPageFile;   // physical memory and swap: the commit limit
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;    // the user address space
+  SIZE_T dwAvailVirtual;    // less what this process has mapped
+};
+static_assert(sizeof(MEMORYSTATUS) == 56, "the x64 layout");
+using LPMEMORYSTATUS = MEMORYSTATUS*;
+
+// Fills `lpBuffer` (dwLength included) from the kernel's figures; a figure
+// the kernel does not give is 0.
+void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
+
 #endif  // PELKO_PLATFORM_WIN32_SYSINFOAPI_H_
