@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "absl/strings/str_cat.h"
+#include "absl/strings/string_view.h"
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
 #include "client/common/metrics_delegate.h"
@@ -66,7 +67,7 @@ void BM_ReaderFramesRecords(benchmark::State& state) {
     StreamRecordReader reader(&metrics);
     for (const std::string& chunk : chunks) {
       reader.Append(Deliver(chunk));
-      while (std::optional<std::string> value = reader.ReadRecord()) {
+      while (std::optional<absl::string_view> value = reader.ReadRecord()) {
         benchmark::DoNotOptimize(value->data());
       }
     }

@@ -27,4 +27,9 @@ if(PELKO_SANITIZE)
   add_compile_options(-fsanitize=${PELKO_SANITIZE} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${PELKO_SANITIZE})
+  # g++ 12 warns of uninitialised reads inside the standard library's
+  # std::regex and std::function once the sanitizers instrument them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()

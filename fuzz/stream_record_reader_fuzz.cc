@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/string_view.h"
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
 #include "client/common/metrics_delegate.h"
@@ -34,8 +35,8 @@ Reading Read(const std::vector<absl::string_view>& chunks) {
   for (const absl::string_view chunk : chunks) {
     reader.Append(pelko::ChunkedBuffer(
         pelko::Buffer(chunk.data(), static_cast<int64_t>(chunk.size()))));
-    while (std::optional<std::string> record = reader.ReadRecord()) {
-      reading.records.push_back(std::move(*record));
+    while (std::optional<absl::string_view> record = reader.ReadRecord()) {
+      reading.records.emplace_back(*record);
     }
   }
   reading.pending_size = reader.pending_size();

@@ -2,9 +2,12 @@
 
 #include <json/value.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
+#include "absl/strings/string_view.h"
 #include "client/base/logging.h"
 #include "client/common/parse_json.h"
 #include "invalidations/kmq_log_files.h"
@@ -16,6 +19,19 @@ namespace {
 bool IsArrayOfSize(const Json::Value& value, Json::ArrayIndex size) {
   return value.isArray() && value.size() == size;
 }
+
+// The members of a message that are read, found in one pass.
+enum MessageMember {
+  kCategory,
+  kMessageType,
+  kControlType,
+  kMessageId,
+  kFrom,
+  kData,
+  kMessageMemberCount
+};
+constexpr absl::string_view kMessageMemberNames[kMessageMemberCount] = {
+    "category", "message_type", "control_type", "message_id", "from", "data"};
 
 }  // namespace
 
@@ -36,7 +52,7 @@ void KmqStreamConnectDelegate::OnResponseDataChunkReceived(
     ChunkedBuffer chunk) {
   // The reader's checks report to the host's metrics delegate.
   if (!owner_alive()) return;
-  reader_.Append(std::move(chunk));
+  reader_.Append(chunk);
   if (reader_.pending_size() > kMaxPendingBytes) {
     PELKO_LOG_IN_FILE(kKmqStreamLogFile, ERROR)
         << "Message size too big, cancel connection request";
@@ -44,7 +60,7 @@ void KmqStreamConnectDelegate::OnResponseDataChunkReceived(
     return;
   }
   while (owner_alive()) {
-    const std::optional<std::string> record = reader_.ReadRecord();
+    const std::optional<absl::string_view> record = reader_.ReadRecord();
     if (!record) break;
     ParseMessage(*record);
   }
@@ -63,31 +79,34 @@ void KmqStreamConnectDelegate::OnResponseComplete(
   Drain();
 }
 
-void KmqStreamConnectDelegate::ParseMessage(const std::string& record) {
+void KmqStreamConnectDelegate::ParseMessage(absl::string_view record) {
   Json::Value root;
-  if (!ParseJson(record, &root) || !IsArrayOfSize(root, 1) ||
+  if (!json_parser_.Parse(record, &root) || !IsArrayOfSize(root, 1) ||
       !IsArrayOfSize(root[0], 2) || !IsArrayOfSize(root[0][1], 1)) {
     PELKO_LOG_IN_FILE(kKmqStreamLogFile, ERROR)
         << "unexpected json format, ignoring " << record;
     return;
   }
   const Json::Value& message = root[0][1][0];
-  if (IsJsonString(JsonMember(message, "category"), "DataMessageOfDeath")) {
+  const Json::Value* members[kMessageMemberCount];
+  std::fill(std::begin(members), std::end(members),
+            &Json::Value::nullSingleton());
+  FindJsonMembers(message, kMessageMemberNames, members);
+  if (IsJsonString(*members[kCategory], "DataMessageOfDeath")) {
     PELKO_LOG_IN_FILE(kKmqStreamLogFile, INFO)
         << "Got DataMessageOfDeath, cancel WTP connection request";
     Cancel();
     return;
   }
-  if (IsJsonString(JsonMember(message, "message_type"), "control") &&
-      IsJsonString(JsonMember(message, "control_type"),
-                   "CONNECTION_DRAINING")) {
+  if (IsJsonString(*members[kMessageType], "control") &&
+      IsJsonString(*members[kControlType], "CONNECTION_DRAINING")) {
     draining_ = true;
   }
   PELKO_LOG_IN_FILE(kKmqStreamLogFile, FINE) << "Got json " << record;
-  const std::string message_id = JsonText(JsonMember(message, "message_id"));
-  if (message_id.empty()) return;
-  Deliver(message_id, JsonText(JsonMember(message, "from")),
-          JsonMember(message, "data"));
+  AssignJsonText(*members[kMessageId], &message_id_);
+  if (message_id_.empty()) return;
+  AssignJsonText(*members[kFrom], &topic_);
+  Deliver(message_id_, topic_, *members[kData]);
 }
 
 }  // namespace pelko::invalidations::internal

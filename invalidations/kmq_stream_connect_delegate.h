@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "absl/strings/string_view.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "client/base/alive_token.h"
 #include "client/base/chunked_buffer.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
+#include "client/common/parse_json.h"
 #include "invalidations/connect_delegate.h"
 #include "invalidations/stream_record_reader.h"
 #include "invalidations/wtp_implementation.h"
@@ -57,9 +59,13 @@ class KmqStreamConnectDelegate final : public ConnectDelegate {
 
  private:
   // Delivers, logs or skips one record's value.
-  void ParseMessage(const std::string& record);
+  void ParseMessage(absl::string_view record);
 
   StreamRecordReader reader_;
+  // Reused for every record, with their storage.
+  JsonParser json_parser_;
+  std::string message_id_;
+  std::string topic_;
   bool draining_ = false;  // the service announced that it will close
 };
 

@@ -1,5 +1,7 @@
 #include "invalidations/kmq_stream_json.h"
 
+#include <cstddef>
+
 namespace pelko::invalidations::internal {
 
 const Json::Value& JsonMember(const Json::Value& value, const char* name) {
@@ -7,13 +9,43 @@ const Json::Value& JsonMember(const Json::Value& value, const char* name) {
   return value[name];
 }
 
+void FindJsonMembers(const Json::Value& value,
+                     absl::Span<const absl::string_view> names,
+                     absl::Span<const Json::Value*> found) {
+  if (!value.isObject()) return;
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    const char* end = nullptr;
+    const char* begin = member.memberName(&end);
+    const absl::string_view name(begin, static_cast<size_t>(end - begin));
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) found[i] = &*member;
+    }
+  }
+}
+
 std::string JsonText(const Json::Value& value) {
-  if (value.isArray() || value.isObject()) return std::string();
-  return value.asString();
+  std::string text;
+  AssignJsonText(value, &text);
+  return text;
+}
+
+void AssignJsonText(const Json::Value& value, std::string* text) {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  if (value.getString(&begin, &end)) {
+    text->assign(begin, end);
+  } else if (value.isArray() || value.isObject()) {
+    text->clear();
+  } else {
+    *text = value.asString();
+  }
 }
 
 bool IsJsonString(const Json::Value& value, absl::string_view text) {
-  return value.isString() && value.asString() == text;
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  return value.getString(&begin, &end) &&
+         absl::string_view(begin, static_cast<size_t>(end - begin)) == text;
 }
 
 }  // namespace pelko::invalidations::internal

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "absl/strings/string_view.h"
+#include "absl/types/span.h"
 
 namespace pelko::invalidations::internal {
 
@@ -17,9 +18,20 @@ namespace pelko::invalidations::internal {
 // no such member.
 const Json::Value& JsonMember(const Json::Value& value, const char* name);
 
+// The members of `value` named `names`, found in one pass over its members,
+// where a lookup per name would cost about as much each: `found[i]` becomes
+// the member named names[i]. An entry stays as it was where `value` is not
+// an object or has no such member. `found` is as long as `names`.
+void FindJsonMembers(const Json::Value& value,
+                     absl::Span<const absl::string_view> names,
+                     absl::Span<const Json::Value*> found);
+
 // `value` as text: a string as it is, a number or boolean as JsonCpp
 // prints it; empty for null, an array or an object, as for a missing value.
 std::string JsonText(const Json::Value& value);
+
+// JsonText into `*text`, reusing its storage.
+void AssignJsonText(const Json::Value& value, std::string* text);
 
 // Whether `value` is a string equal to `text`.
 bool IsJsonString(const Json::Value& value, absl::string_view text);

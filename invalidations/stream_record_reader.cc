@@ -1,6 +1,5 @@
 #include "invalidations/stream_record_reader.h"
 
-#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -13,38 +12,39 @@ namespace pelko::invalidations::internal {
 StreamRecordReader::StreamRecordReader(MetricsDelegate* metrics_delegate)
     : metrics_delegate_(metrics_delegate) {}
 
-void StreamRecordReader::Append(ChunkedBuffer chunk) {
-  pending_size_ += chunk.size();
-  pending_.Append(std::move(chunk));
+void StreamRecordReader::Append(const ChunkedBuffer& chunk) {
+  // Dropping the read bytes moves the rest: done once they are the larger
+  // part, it costs each byte O(1) over its life.
+  if (read_offset_ > 0 && 2 * read_offset_ >= pending_.size()) {
+    pending_.erase(0, read_offset_);
+    read_offset_ = 0;
+  }
+  for (const Buffer& buffer : chunk) {
+    pending_.append(buffer.data(), static_cast<size_t>(buffer.size()));
+  }
 }
 
-std::optional<std::string> StreamRecordReader::ReadRecord() {
+std::optional<absl::string_view> StreamRecordReader::ReadRecord() {
   if (value_length_ == kReadingLength) {
     value_length_ = ReadLength();
     if (value_length_ == kReadingLength) return std::nullopt;
   }
-  std::optional<std::string> value = ReadValue();
+  std::optional<absl::string_view> value = ReadValue();
   if (value) value_length_ = kReadingLength;
   return value;
 }
 
 int64_t StreamRecordReader::ReadLength() {
-  while (!pending_.empty()) {
-    const Buffer& front = *pending_.begin();
-    for (; read_offset_ < front.size(); ++read_offset_) {
-      if (ExtendLengthLine(front.data()[read_offset_])) continue;
-      // Decided by a byte that stays pending: a value's first, or where the
-      // reader stops for good.
-      if (length_line_.size == 0 || length_line_.last != '\n') {
-        return kReadingLength;
-      }
-      pending_size_ -= length_line_.size;
-      const int64_t length = length_line_.number;
-      length_line_ = LengthLine();
-      return length;
+  for (size_t i = read_offset_ + static_cast<size_t>(length_line_.size);
+       i < pending_.size(); ++i) {
+    if (ExtendLengthLine(pending_[i])) continue;
+    // Decided by a byte that stays unread: a value's first, or where the
+    // reader stops for good.
+    if (length_line_.size == 0 || length_line_.last != '\n') {
+      return kReadingLength;
     }
-    pending_.PopFront();
-    read_offset_ = 0;
+    read_offset_ += static_cast<size_t>(length_line_.size);
+    return std::exchange(length_line_, LengthLine()).number;
   }
   return kReadingLength;
 }
@@ -71,30 +71,17 @@ bool StreamRecordReader::ExtendLengthLine(char c) {
   return true;
 }
 
-std::optional<std::string> StreamRecordReader::ReadValue() {
+std::optional<absl::string_view> StreamRecordReader::ReadValue() {
   PELKO_SOFT_CHECK_IN_FILE(kKmqStreamLogFile, metrics_delegate_,
                            value_length_ > 0,
                            check_ids::kmq_stream::kReadValueLengthPositive);
-  if (value_length_ <= 0 || pending_size_ < value_length_) return std::nullopt;
-  std::string value;
-  value.reserve(static_cast<size_t>(value_length_));
-  Consume(value_length_, &value);
-  return value;
-}
-
-void StreamRecordReader::Consume(int64_t count, std::string* out) {
-  pending_size_ -= count;
-  while (!pending_.empty()) {
-    const Buffer& front = *pending_.begin();
-    const int64_t taken = std::min(count, front.size() - read_offset_);
-    if (out != nullptr) out->append(front.data() + read_offset_, taken);
-    count -= taken;
-    read_offset_ += taken;
-    if (read_offset_ < front.size()) return;
-    pending_.PopFront();
-    read_offset_ = 0;
-    if (count == 0) return;
+  if (value_length_ <= 0 || pending_size() < value_length_) {
+    return std::nullopt;
   }
+  const absl::string_view value(pending_.data() + read_offset_,
+                                static_cast<size_t>(value_length_));
+  read_offset_ += static_cast<size_t>(value_length_);
+  return value;
 }
 
 }  // namespace pelko::invalidations::internal

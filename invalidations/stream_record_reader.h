@@ -1,10 +1,12 @@
 #ifndef PELKO_INVALIDATIONS_STREAM_RECORD_READER_H_
 #define PELKO_INVALIDATIONS_STREAM_RECORD_READER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "absl/strings/string_view.h"
 #include "client/base/chunked_buffer.h"
 #include "client/common/metrics_delegate.h"
 
@@ -17,10 +19,10 @@ namespace pelko::invalidations::internal {
 //   "27\n[[0,[{\"message_id\":\"m1\"}]]]" "10\n[[0,[{}]]]..."
 //
 // Bytes arrive in chunks cut anywhere; the reader keeps what it has not
-// consumed and hands out each value once all of it has arrived:
+// read yet and hands out each value once all of it has arrived:
 //
-//   reader.Append(std::move(chunk));
-//   while (std::optional<std::string> value = reader.ReadRecord()) {
+//   reader.Append(chunk);
+//   while (std::optional<absl::string_view> value = reader.ReadRecord()) {
 //     Parse(*value);
 //   }
 //
@@ -30,7 +32,7 @@ namespace pelko::invalidations::internal {
 // therefore never begins with a digit or a line feed. The line is decided
 // once that first other byte has arrived, since until then another digit or
 // line feed could extend it: where the chunks are cut never changes the
-// records. Each byte of a line is scanned once, however it is cut.
+// records. Each byte is scanned once and copied once, however it is cut.
 class StreamRecordReader {
  public:
   // `metrics_delegate` receives the failed check of a record of length 0;
@@ -40,17 +42,21 @@ class StreamRecordReader {
   StreamRecordReader(const StreamRecordReader&) = delete;
   StreamRecordReader& operator=(const StreamRecordReader&) = delete;
 
-  // Queues the bytes of `chunk` behind those not consumed yet.
-  void Append(ChunkedBuffer chunk);
+  // Copies the bytes of `chunk` behind those not read yet. Values handed
+  // out before are no longer valid.
+  void Append(const ChunkedBuffer& chunk);
 
   // The bytes received and not read into a record yet, those of an
   // undecided length line included.
-  int64_t pending_size() const { return pending_size_; }
+  int64_t pending_size() const {
+    return static_cast<int64_t>(pending_.size() - read_offset_);
+  }
 
   // The value of the next record once its length line and all of its bytes
-  // have arrived; std::nullopt while they have not, and for a record of
-  // length 0, which has no value (see at_empty_record).
-  std::optional<std::string> ReadRecord();
+  // have arrived, valid until the next Append; std::nullopt while they have
+  // not, and for a record of length 0, which has no value (see
+  // at_empty_record).
+  std::optional<absl::string_view> ReadRecord();
 
   // The length line of the current record said 0: nothing after it can be
   // read. Each ReadRecord then fails a soft check.
@@ -60,9 +66,8 @@ class StreamRecordReader {
   // `value_length_` while the length line is being read.
   static constexpr int64_t kReadingLength = -1;
 
-  // What is known of the length line scanned so far. Its bytes are dropped
-  // from `pending_` as they are scanned, but count in `pending_size_` until
-  // the line is decided.
+  // What is known of the length line scanned so far, which starts at
+  // `read_offset_`.
   struct LengthLine {
     int64_t size = 0;
     int64_t number = 0;        // of the first digits, saturated
@@ -71,8 +76,8 @@ class StreamRecordReader {
     char last = '\0';
   };
 
-  // The next record's length once its line is decided, consumed with it;
-  // else kReadingLength. A line that ends other than in a line feed is never
+  // The next record's length once its line is decided, read with it; else
+  // kReadingLength. A line that ends other than in a line feed is never
   // complete: the reader stays there.
   int64_t ReadLength();
 
@@ -80,18 +85,15 @@ class StreamRecordReader {
   // decides the line.
   bool ExtendLengthLine(char c);
 
-  // The value of `value_length_` bytes once all have arrived, consumed;
-  // else std::nullopt, with nothing consumed.
-  std::optional<std::string> ReadValue();
-
-  // Drops the next `count` pending bytes, appending them to `out` unless it
-  // is null; buffers read to their end go.
-  void Consume(int64_t count, std::string* out);
+  // The value of `value_length_` bytes once all have arrived, read; else
+  // std::nullopt, with nothing read.
+  std::optional<absl::string_view> ReadValue();
 
   MetricsDelegate* const metrics_delegate_;
-  ChunkedBuffer pending_;
-  int64_t read_offset_ = 0;  // bytes consumed of the first pending buffer
-  int64_t pending_size_ = 0;
+  // The bytes received; those before `read_offset_` are read, and go when
+  // they are the larger part.
+  std::string pending_;
+  size_t read_offset_ = 0;
   int64_t value_length_ = kReadingLength;
   LengthLine length_line_;
 };

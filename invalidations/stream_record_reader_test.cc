@@ -31,6 +31,13 @@ ChunkedBuffer Chunk(absl::string_view bytes) {
       Buffer(bytes.data(), static_cast<int64_t>(bytes.size())));
 }
 
+// The next value, copied: a value is valid only until the next Append.
+std::optional<std::string> NextValue(StreamRecordReader* reader) {
+  const std::optional<absl::string_view> value = reader->ReadRecord();
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
 std::string Record(absl::string_view value) {
   return absl::StrCat(value.size(), "\n", value);
 }
@@ -41,7 +48,7 @@ class StreamRecordReaderTest : public testing::Test {
   std::vector<std::string> Feed(absl::string_view bytes) {
     reader_.Append(Chunk(bytes));
     std::vector<std::string> values;
-    while (std::optional<std::string> value = reader_.ReadRecord()) {
+    while (std::optional<std::string> value = NextValue(&reader_)) {
       values.push_back(*value);
     }
     return values;
@@ -75,9 +82,9 @@ TEST_F(StreamRecordReaderTest, ReadsOneRecordCutAtAnyByte) {
   for (size_t cut = 0; cut <= stream.size(); ++cut) {
     StreamRecordReader reader(&metrics_);
     reader.Append(Chunk(stream.substr(0, cut)));
-    std::optional<std::string> first = reader.ReadRecord();
+    std::optional<std::string> first = NextValue(&reader);
     reader.Append(Chunk(stream.substr(cut)));
-    std::optional<std::string> second = reader.ReadRecord();
+    std::optional<std::string> second = NextValue(&reader);
 
     // Delivered once, when its last byte arrives.
     EXPECT_EQ(first.has_value(), cut == stream.size()) << "cut at " << cut;
@@ -102,7 +109,7 @@ TEST_F(StreamRecordReaderTest, ReadsSeveralRecordsCutAtAnyTwoBytes) {
             absl::string_view(stream).substr(first, second - first),
             absl::string_view(stream).substr(second)}) {
         reader.Append(Chunk(piece));
-        while (std::optional<std::string> value = reader.ReadRecord()) {
+        while (std::optional<std::string> value = NextValue(&reader)) {
           read.push_back(*value);
         }
       }
@@ -132,8 +139,8 @@ TEST_F(StreamRecordReaderTest, SkipsEmptyChunks) {
   chunk.Append(Chunk(""));
   chunk.Append(Chunk("[1]"));
   reader_.Append(std::move(chunk));
-  EXPECT_EQ(reader_.ReadRecord(), "[1]");
-  EXPECT_EQ(reader_.ReadRecord(), std::nullopt);
+  EXPECT_EQ(NextValue(&reader_), "[1]");
+  EXPECT_EQ(NextValue(&reader_), std::nullopt);
 }
 
 TEST_F(StreamRecordReaderTest, KeepsWhatItCannotReadYet) {
@@ -170,7 +177,7 @@ TEST_P(StreamRecordLengthLineTest, ReadsTheLineLenientlyWhereverItIsCut) {
            {stream.substr(0, first), stream.substr(first, second - first),
             stream.substr(second)}) {
         reader.Append(Chunk(piece));
-        while (std::optional<std::string> value = reader.ReadRecord()) {
+        while (std::optional<std::string> value = NextValue(&reader)) {
           read.push_back(*value);
         }
       }

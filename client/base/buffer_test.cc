@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/haldo/pelko/client/proto/trace_event.pb.h"
+#include "client/base/testing/sanitizers.h"
 
 namespace pelko {
 namespace {
@@ -156,6 +157,9 @@ TEST(BufferTest, ShrinkingKeepsBytesThatComeBackIntoView) {
 }
 
 TEST(BufferTest, FailedGrowthLeavesTheBufferUnchanged) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer ends the process on this allocation";
+  }
   Buffer buffer("abc", 3);
   EXPECT_THROW(buffer.Reserve(std::numeric_limits<int64_t>::max() / 2),
                std::bad_alloc);

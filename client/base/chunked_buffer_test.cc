@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "client/base/testing/sanitizers.h"
+
 namespace {
 
 // The blocks freed while `recording_frees` is set, in order; fixed storage,
@@ -137,6 +139,10 @@ TEST(ChunkedBufferTest, AppendToKeepsWhatTheTargetHolds) {
 }
 
 TEST(ChunkedBufferTest, DestructionDestroysTheChunksLastFirst) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer does not call this file's operator "
+                    "delete, which records the frees";
+  }
   std::optional<ChunkedBuffer> chunked(BufferOf("a"));
   chunked->Append(BufferOf("b"));
   chunked->Append(BufferOf("c"));

@@ -6,9 +6,14 @@
 namespace pelko {
 
 bool ParseJson(const std::string& text, Json::Value* value) {
-  Json::Reader reader;
+  JsonParser parser;
+  return parser.Parse(text, value);
+}
+
+bool JsonParser::Parse(absl::string_view text, Json::Value* value) {
   try {
-    return reader.parse(text, *value, /*collectComments=*/true);
+    return reader_.parse(text.data(), text.data() + text.size(), *value,
+                         /*collectComments=*/true);
   } catch (const Json::Exception&) {
     // The reader throws, instead of failing, past its nesting limit; the
     // replies it reads come from the network.

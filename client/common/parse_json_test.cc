@@ -1,12 +1,22 @@
 #include "client/common/parse_json.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
 
 #include <string>
+#include <vector>
 
 namespace pelko {
 namespace {
+
+using ::testing::ElementsAre;
+
+Json::Value ParsedAlone(const std::string& text) {
+  Json::Value value;
+  EXPECT_TRUE(ParseJson(text, &value)) << text;
+  return value;
+}
 
 TEST(ParseJsonTest, ReadsADocument) {
   Json::Value value;
@@ -43,6 +53,25 @@ TEST(ParseJsonTest, RejectsTooDeepNestingWithoutThrowing) {
   const std::string text = std::string(100000, '[') + std::string(100000, ']');
   Json::Value value;
   EXPECT_FALSE(ParseJson(text, &value));
+}
+
+// A parser that failed, even by throwing, reads the next document afresh,
+// with nothing left of the last one.
+TEST(JsonParserTest, ReadsEachDocumentAfresh) {
+  JsonParser parser;
+  const std::string too_deep =
+      std::string(100000, '[') + std::string(100000, ']');
+  const std::string texts[] = {"{\"a\": [1", too_deep, "// note\n[\"b\"]",
+                               "{\"c\": 3}"};
+  std::vector<bool> parsed;
+  Json::Value value;
+  for (const std::string& text : texts) {
+    value = Json::Value();
+    parsed.push_back(parser.Parse(text, &value));
+  }
+  EXPECT_THAT(parsed, ElementsAre(false, false, true, true));
+  EXPECT_EQ(value, ParsedAlone("{\"c\": 3}"));
+  EXPECT_FALSE(value.hasComment(Json::commentBefore));
 }
 
 }  // namespace
