@@ -6,22 +6,25 @@ namespace base {
 
 bool EveryNState::ShouldLog(std::uint32_t n) {
   if (n == 0) return false;
-  return counter++ % n == 0;
+  return counter.fetch_add(1, std::memory_order_relaxed) % n == 0;
 }
 
 bool FirstNState::ShouldLog(int n) {
-  if (static_cast<std::int64_t>(counter) >= n) return false;
-  ++counter;
+  std::uint32_t seen = counter.load(std::memory_order_relaxed);
+  do {
+    if (static_cast<std::int64_t>(seen) >= n) return false;
+  } while (!counter.compare_exchange_weak(seen, seen + 1,
+                                          std::memory_order_relaxed));
   return true;
 }
 
 bool EveryPow2State::ShouldLog() {
-  const std::uint32_t old = counter++;
+  const std::uint32_t old = counter.fetch_add(1, std::memory_order_relaxed);
   return (old & (old + 1)) == 0;
 }
 
 bool EveryNSecState::ShouldLog(double seconds) {
-  ++counter;
+  counter.fetch_add(1, std::memory_order_relaxed);
   const std::int64_t now = absl::base_internal::CycleClock::Now();
   std::int64_t next = next_log_cycles.load(std::memory_order_relaxed);
   while (now > next) {

@@ -1,6 +1,8 @@
 #include "base/logging.h"
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -85,6 +87,26 @@ TEST(LoggingTest, RateStatesAnswerAsTheirRulesSay) {
   EveryNSecState immediate;
   EXPECT_TRUE(immediate.ShouldLog(0.0));
   EXPECT_FALSE(immediate.ShouldLog(1e9) && immediate.ShouldLog(1e9));
+}
+
+TEST(LoggingTest, RateStatesSharedByThreadsLoseNoCalls) {
+  constexpr int kThreads = 4;
+  constexpr int kCallsPerThread = 50000;
+  EveryNState every10;
+  FirstNState first100;
+  std::atomic<int> every10_logged{0}, first100_logged{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kCallsPerThread; ++i) {
+        if (every10.ShouldLog(10)) ++every10_logged;
+        if (first100.ShouldLog(100)) ++first100_logged;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(every10_logged.load(), kThreads * kCallsPerThread / 10);
+  EXPECT_EQ(first100_logged.load(), 100);
 }
 
 TEST(LoggingTest, PassingChecksEvaluateOperandsOnceAndStreamNothing) {

@@ -59,7 +59,8 @@ bool RawLogPrefix(int severity, const char* file, int line, char** buf,
       "%c%02d%02d %02d:%02d:%02d.%06d %7u %s:%d] RAW: ",
       LogSeverityLetter(severity), month, day, hour, minute, second,
       microseconds, GetCurrentThreadId(), base_name, line);
-  if (length < 0 || length > *size) return false;
+  // The formatter writes a closing NUL: a text as long as the room is cut.
+  if (length < 0 || length >= *size) return false;
   *buf += length;
   *size -= length;
   return true;

@@ -17,6 +17,7 @@
 namespace base {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
@@ -53,6 +54,14 @@ TEST(RawLogHooksTest, SilentInitDropsOnlyInfo) {
 
 TEST(RawLogHooksTest, APrefixThatDoesNotFitDropsTheMessage) {
   EXPECT_EQ(Prefix(ERROR, "x.src", 1, 10), "<dropped>");
+}
+
+TEST(RawLogHooksTest, APrefixThatWouldFillTheRoomExactlyIsDropped) {
+  // The formatter ends its text with a NUL, so the last byte of a prefix
+  // exactly as long as the room would be cut off.
+  const int length = static_cast<int>(Prefix(ERROR, "x.src", 1).size());
+  EXPECT_EQ(Prefix(ERROR, "x.src", 1, length), "<dropped>");
+  EXPECT_THAT(Prefix(ERROR, "x.src", 1, length + 1), EndsWith("] RAW: "));
 }
 
 TEST(RawLogHooksTest, UnknownSeveritiesUseTheLetterU) {
