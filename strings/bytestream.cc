@@ -142,8 +142,10 @@ std::unique_ptr<char[]> GrowingArrayByteSink::TakeBuffer(
 }
 
 void GrowingArrayByteSink::Reallocate(std::size_t new_capacity) {
-  std::unique_ptr<char[]> grown(new char[new_capacity]());
+  // Zero-filled beyond the contents; zeroing what is copied over is waste.
+  std::unique_ptr<char[]> grown(new char[new_capacity]);
   if (size_ > 0) std::memcpy(grown.get(), buf_.get(), size_);
+  std::memset(grown.get() + size_, 0, new_capacity - size_);
   buf_ = std::move(grown);
   capacity_ = new_capacity;
 }

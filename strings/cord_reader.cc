@@ -64,22 +64,6 @@ void CordByteSink::AppendOwned(absl::string_view bytes, void* release_arg,
 
 const void* CordByteSink::TypeTag() { return &kCordByteSinkTag; }
 
-CordReader::CordReader(const absl::Cord& cord)
-    : cord_(&cord), position_(cord.char_begin()), available_(cord.size()) {}
-
-absl::string_view CordReader::Peek() {
-  if (available_ == 0) return {};
-  return absl::Cord::ChunkRemaining(position_);
-}
-
-bool CordReader::Next(absl::string_view* chunk) {
-  *chunk = Peek();
-  if (chunk->empty()) return false;
-  absl::Cord::Advance(&position_, chunk->size());
-  available_ -= chunk->size();
-  return true;
-}
-
 void CordReader::Skip(std::size_t n) {
   if (n > available_) {
     ReportFatal(__LINE__, absl::StrCat("Check n <= Available() failed: ",

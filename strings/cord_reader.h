@@ -45,12 +45,16 @@ class CordByteSink : public strings::ByteSink {
 };
 
 // Reads a Cord that outlives the reader and stays unchanged meanwhile.
-class CordReader : public strings::ByteSource {
+class CordReader final : public strings::ByteSource {
  public:
-  explicit CordReader(const absl::Cord& cord);
+  explicit CordReader(const absl::Cord& cord)
+      : cord_(&cord), position_(cord.char_begin()), available_(cord.size()) {}
 
   std::size_t Available() const override { return available_; }
-  absl::string_view Peek() override;
+  absl::string_view Peek() override {
+    if (available_ == 0) return {};
+    return absl::Cord::ChunkRemaining(position_);
+  }
   // Fatal when n exceeds Available().
   void Skip(std::size_t n) override;
   // Shares the bytes when n reaches the copy-sharing threshold: a CordByteSink
@@ -64,7 +68,13 @@ class CordReader : public strings::ByteSource {
   absl::Cord ReadCord(std::size_t n);
 
   // Like Peek, and consumes the piece. False when nothing is left.
-  bool Next(absl::string_view* chunk);
+  bool Next(absl::string_view* chunk) {
+    *chunk = Peek();
+    if (chunk->empty()) return false;
+    absl::Cord::Advance(&position_, chunk->size());
+    available_ -= chunk->size();
+    return true;
+  }
 
   // Copies the next n bytes (at most Available()) to `dest`.
   void ReadBytes(std::size_t n, char* dest);
