@@ -71,8 +71,8 @@ NewedMemBlock::NewedMemBlock(std::uint64_t size)
 
 NewedMemBlock::~NewedMemBlock() { delete[] orig_data(); }
 
-StringDataMemBlock::StringDataMemBlock(std::string* string)
-    : MemBlock(string->data(), string->size()), string_(string) {}
+StringDataMemBlock::StringDataMemBlock(std::unique_ptr<std::string> string)
+    : MemBlock(string->data(), string->size()), string_(std::move(string)) {}
 
 StringDataMemBlock::~StringDataMemBlock() = default;
 

@@ -76,15 +76,16 @@ class MallocedMemBlock : public MemBlock {
 class NewedMemBlock : public MemBlock {
  public:
   explicit NewedMemBlock(std::uint64_t size);
-  // Adopts `data`, which new[] returned.
-  NewedMemBlock(char* data, std::uint64_t size) : MemBlock(data, size) {}
+  // Adopts `data`, an array of `size` bytes.
+  NewedMemBlock(std::unique_ptr<char[]> data, std::uint64_t size)
+      : MemBlock(data.release(), size) {}
   ~NewedMemBlock() override;
 };
 
 // Covers the bytes of a heap string, which it deletes.
 class StringDataMemBlock : public MemBlock {
  public:
-  explicit StringDataMemBlock(std::string* string);
+  explicit StringDataMemBlock(std::unique_ptr<std::string> string);
   ~StringDataMemBlock() override;
 
  private:

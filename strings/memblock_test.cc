@@ -89,7 +89,8 @@ TEST(NewMemBlockTest, SizesThatCannotBeAllocatedFailAsNewDoes) {
 TEST(MemBlockTest, FootprintIsTheWholeRangePlusTheBlock) {
   const std::unique_ptr<MemBlock> blocks[] = {
       NewMemBlock(0), NewMemBlock(100), NewMemBlock(2048),
-      std::make_unique<StringDataMemBlock>(new std::string(33, 's')),
+      std::make_unique<StringDataMemBlock>(
+          std::make_unique<std::string>(33, 's')),
       std::make_unique<AlignedMemBlock>(64, 64)};
   for (const std::unique_ptr<MemBlock>& block : blocks) {
     block->remove_prefix(block->length() / 2);
@@ -140,6 +141,23 @@ TEST(MemBlockToCordTest, EmptyWindowGivesAnEmptyCordAndFreesTheBlock) {
   block->remove_suffix(3);
   EXPECT_TRUE(MemBlockToCord(std::move(block)).empty());
   EXPECT_EQ(destroyed, 1);
+}
+
+TEST(MemBlockTest, AdoptedMemoryIsReleasedWhole) {
+  // The sanitizers see each adopted range freed with its own release.
+  MallocedMemBlock malloced(static_cast<char*>(std::malloc(8)), 8);
+  NewedMemBlock newed(std::make_unique<char[]>(8), 8);
+  auto text = std::make_unique<std::string>("a heap string, long enough");
+  const char* bytes = text->data();
+  StringDataMemBlock string_block(std::move(text));
+  EXPECT_EQ(string_block.data(), bytes);
+  for (MemBlock* block :
+       std::initializer_list<MemBlock*>{&malloced, &newed, &string_block}) {
+    block->remove_prefix(1);
+    block->remove_suffix(1);
+  }
+  EXPECT_EQ(std::string(string_block.data(), string_block.length()),
+            " heap string, long enoug");
 }
 
 TEST(MemBlockToCordTest, NewBlocksOfEveryClassRelease) {
