@@ -1,5 +1,7 @@
 // Appending 64-byte pieces to a GrowingArrayByteSink against std::string,
-// both starting empty, for several final sizes.
+// for several final sizes: both starting empty (growth dominates: the sink
+// grows by half and zero-fills, the string doubles), and both given the
+// final size up front (the appends alone).
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +19,13 @@ void SetBytes(benchmark::State& state) {
 }
 
 // Baseline.
+template <bool kPresized>
 void BM_StringAppend(benchmark::State& state) {
   const std::string piece(kPiece, 'g');
   const auto total = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     std::string out;
+    if (kPresized) out.reserve(total);
     for (std::size_t n = 0; n < total; n += kPiece) {
       out.append(piece.data(), piece.size());
     }
@@ -29,13 +33,19 @@ void BM_StringAppend(benchmark::State& state) {
   }
   SetBytes(state);
 }
-BENCHMARK(BM_StringAppend)->RangeMultiplier(4)->Range(4 << 10, 1 << 20);
+BENCHMARK_TEMPLATE(BM_StringAppend, false)
+    ->RangeMultiplier(4)
+    ->Range(4 << 10, 1 << 20);
+BENCHMARK_TEMPLATE(BM_StringAppend, true)
+    ->RangeMultiplier(4)
+    ->Range(4 << 10, 1 << 20);
 
+template <bool kPresized>
 void BM_GrowingArrayByteSinkAppend(benchmark::State& state) {
   const std::string piece(kPiece, 'g');
   const auto total = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    strings::GrowingArrayByteSink sink(0);
+    strings::GrowingArrayByteSink sink(kPresized ? total : 0);
     for (std::size_t n = 0; n < total; n += kPiece) {
       sink.Append(piece.data(), piece.size());
     }
@@ -43,7 +53,10 @@ void BM_GrowingArrayByteSinkAppend(benchmark::State& state) {
   }
   SetBytes(state);
 }
-BENCHMARK(BM_GrowingArrayByteSinkAppend)
+BENCHMARK_TEMPLATE(BM_GrowingArrayByteSinkAppend, false)
+    ->RangeMultiplier(4)
+    ->Range(4 << 10, 1 << 20);
+BENCHMARK_TEMPLATE(BM_GrowingArrayByteSinkAppend, true)
     ->RangeMultiplier(4)
     ->Range(4 << 10, 1 << 20);
 
