@@ -195,7 +195,8 @@ class FlatByteSource : public ByteSource {
 };
 
 // Reads at most `limit` bytes of another source, which it advances too.
-// Asking for more than the limit allows is fatal.
+// Skipping past the limit is fatal; a copy past it stops at the limit and
+// logs an ERROR, as a source that runs dry does.
 class LimitByteSource : public ByteSource {
  public:
   LimitByteSource(ByteSource* source, std::size_t limit)

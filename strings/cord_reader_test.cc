@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "absl/flags/flag.h"
+#include "absl/flags/reflection.h"
 #include "absl/strings/cord_test_helpers.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -249,6 +250,13 @@ TEST(CordReaderTest, CopyToCordSinkSharesPiecesFromTheThreshold) {
   strings::StringByteSink string_sink(&flat);
   reader.CopyTo(&string_sink, 100);
   EXPECT_EQ(flat, Joined(pieces).substr(4396, 100));
+}
+
+TEST(CordReaderTest, ThresholdFlagIsRegisteredAtLoad) {
+  const absl::CommandLineFlag* flag =
+      absl::FindCommandLineFlag("copy_sharing_threshold");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag->DefaultValue(), "512");
 }
 
 TEST(CordReaderTest, ThresholdFollowsItsFlag) {
