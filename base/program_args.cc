@@ -54,10 +54,12 @@ const char* GetArgvZero() { return invocation_name; }
 
 const char* GetInvocationName() { return invocation_name; }
 
-const char* GetInvocationShortName() {
-  const char* separator = std::strrchr(invocation_name, '/');
-  if (separator == nullptr) separator = std::strrchr(invocation_name, '\\');
-  return separator == nullptr ? invocation_name : separator + 1;
+const char* GetInvocationShortName() { return ShortNameOf(invocation_name); }
+
+const char* ShortNameOf(const char* name) {
+  const char* separator = std::strrchr(name, '/');
+  if (separator == nullptr) separator = std::strrchr(name, '\\');
+  return separator == nullptr ? name : separator + 1;
 }
 
 std::uint32_t GetArgvChecksum() { return checksum; }

@@ -26,6 +26,8 @@ const char* GetInvocationName();
 // The part of the invocation name after its last "/", else after its last
 // "\\", else all of it.
 const char* GetInvocationShortName();
+// The same rule on any name: a pointer into `invocation_name`.
+const char* ShortNameOf(const char* invocation_name);
 // The byte sum of the joined arguments, 0 before recording.
 std::uint32_t GetArgvChecksum();
 
