@@ -39,6 +39,7 @@ absl::string_view OrProgramUsage(absl::string_view usage) {
 // Prints the help that `mode` selects, as the usage flags would.
 void PrintHelpOfMode(absl::flags_internal::HelpMode mode,
                      absl::string_view usage) {
+  ContainsHelppackageFlags::GetCandidatePackageDirs();
   absl::flags_internal::SetFlagsHelpMode(mode);
   absl::flags_internal::HandleUsageFlags(std::cout, OrProgramUsage(usage));
   absl::flags_internal::SetFlagsHelpMode(absl::flags_internal::HelpMode::kNone);

@@ -30,7 +30,9 @@ class ContainsHelppackageFlags {
   bool operator()(absl::string_view filename) const;
 
   // Each ends with a separator, or is empty (then every file passes). Built
-  // on the first call, fixed afterwards.
+  // on the first call, fixed afterwards. The build walks the flag registry,
+  // which the flag library's help walk holds locked: whoever hands control
+  // to that walk builds the set first.
   static const std::unordered_set<std::string>* GetCandidatePackageDirs();
 };
 

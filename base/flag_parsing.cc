@@ -45,6 +45,7 @@ std::vector<char*> Parse(int argc, char** argv, UsageFlagsAction usage,
                          OnUndefinedFlag on_undefined) {
   InstallFlagsUsageConfig();
   RecordArgv(argc, argv);
+  ContainsHelppackageFlags::GetCandidatePackageDirs();
   std::vector<char*> kept = absl::flags_internal::ParseCommandLineImpl(
       argc, argv, ArgvListAction::kRemoveParsedArgs, usage, on_undefined);
   RequireValidDefaults();

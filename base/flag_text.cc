@@ -19,6 +19,7 @@
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_split.h"
+#include "base/commandlineflags_reporting.h"
 #include "base/flag_error.h"
 #include "base/flag_parsing.h"
 #include "base/logging.h"
@@ -252,6 +253,7 @@ bool ReadFlagsFromText(const std::string& text, const char* /*program_name*/,
   SavedFlags saved = SaveAllFlags();
   FlagTextParser parser(absl::flags_internal::kProgrammaticChange);
   parser.ProcessOptionsFromText(text, "user-provided string");
+  ContainsHelppackageFlags::GetCandidatePackageDirs();
   const int exit_code = absl::flags_internal::HandleUsageFlags(
       std::cout, absl::ProgramUsageMessage());
   if (exit_code != -1) std::exit(exit_code);
