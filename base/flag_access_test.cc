@@ -150,7 +150,8 @@ TEST_F(FlagAccessTest, AllFlagsSortedByFileThenNameWithWhatWasThere) {
 
 TEST_F(FlagAccessTest, FlagsIntoTextListsEveryFlagUnquoted) {
   FLAGS_access_text = "two\nlines";
-  const std::string text = FlagsIntoText();
+  // Led by a line feed, so that every line can be found as "\n--name=".
+  const std::string text = "\n" + FlagsIntoText();
   EXPECT_THAT(text, HasSubstr("\n--access_v1=1\n"));
   EXPECT_THAT(text, HasSubstr("\n--access_native=7\n"));
   EXPECT_LT(text.find("--access_v1="), text.find("--format_for_double="));
