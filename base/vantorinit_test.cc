@@ -99,13 +99,20 @@ TEST(VantorInitTest, SlowInitializersSpeakUpOnceFlagsAreParsed) {
                                       "1[0-9][0-9] ms"));
 }
 
+int run_all_count = 0;
+void CountRun() { ++run_all_count; }
+
+// Not "module": the start-up phases of this library may run only in it.
 TEST(VantorInitTest, RunAllRunsEachOnce) {
-  RunInitializers("module");
-  const std::size_t count = Ran().size();
-  EXPECT_EQ(count, 3u);
+  static VantorInitializer one("run_all_test", "one", &CountRun);
+  static VantorInitializer two("run_all_test", "two", &CountRun);
+  RunInitializers("run_all_test");
+  EXPECT_EQ(run_all_count, 2);
+  absl::FlagSaver saver;
+  absl::SetFlag(&FLAGS_v, 4);
   testing::ScopedRecordingLogSink sink;
-  RunInitializers("module");
-  EXPECT_EQ(Ran().size(), count);
+  RunInitializers("run_all_test");
+  EXPECT_EQ(run_all_count, 2);
   EXPECT_THAT(sink.texts(), IsEmpty());
 }
 
