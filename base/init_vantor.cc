@@ -37,8 +37,9 @@ namespace {
 constexpr char kFile[] = "base/init_vantor";
 constexpr char kPlatform[] = "Windows";
 
-// The V1 flags of start-up; the two action flags are read by the checks of
-// calls made too early.
+// The V1 flags of start-up. This platform changes no identity or priority
+// (the notes say so) and writes no syslog; the two action flags await the
+// checks of calls made before start-up ends.
 std::string FLAGS_uid;
 std::string FLAGS_defuid;
 std::string FLAGS_gid = "=uid";
@@ -49,6 +50,13 @@ bool FLAGS_syslog_on_start = true;
 bool FLAGS_defsyslog_on_start = true;
 std::string FLAGS_data_version;
 std::string FLAGS_defdata_version;
+std::int32_t FLAGS_temp_bad_calls_before_init_vantor_returns_action = 3;
+std::int32_t FLAGS_deftemp_bad_calls_before_init_vantor_returns_action = 3;
+std::int32_t
+    FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action = -1;
+std::int32_t
+    FLAGS_deftemp_grandfathered_bad_calls_before_init_vantor_returns_action =
+        -1;
 
 [[maybe_unused]] const V1FlagRegisterer registerers[] = {
     RegisterCommandLineV1Flag(
@@ -71,6 +79,29 @@ std::string FLAGS_defdata_version;
     RegisterCommandLineV1Flag(V1FlagRegisterer(), "data_version", "string",
                               "Data version of the server", kFile,
                               &FLAGS_data_version, &FLAGS_defdata_version),
+    RegisterCommandLineV1Flag(
+        V1FlagRegisterer(), "temp_bad_calls_before_init_vantor_returns_action",
+        "int32",
+        "behaviour on an illegal call before InitVantor() returns.  "
+        "0=ignore; 1=INFO log; 2=ERROR log; 3=FATAL.  This flag may be "
+        "removed at will, and the behaviour will be FATAL.  Please do not "
+        "count on the flag continuing to exist; instead fix your code not to "
+        "make illegal calls before InitVantor() returns.",
+        kFile, &FLAGS_temp_bad_calls_before_init_vantor_returns_action,
+        &FLAGS_deftemp_bad_calls_before_init_vantor_returns_action),
+    RegisterCommandLineV1Flag(
+        V1FlagRegisterer(),
+        "temp_grandfathered_bad_calls_before_init_vantor_returns_action",
+        "int32",
+        "behaviour on an illegal, but temporarily permitted calls before "
+        "InitVantor() returns.  -1 is default for the allowlist entry.  "
+        "0=ignore; 1=INFO log; 2=ERROR log; 3=FATAL.  This flag may be "
+        "removed at will, and the behaviour will be FATAL.  Please do not "
+        "count on the flag continuing to exist; instead fix your code not to "
+        "make illegal calls before InitVantor() returns.",
+        kFile,
+        &FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action,
+        &FLAGS_deftemp_grandfathered_bad_calls_before_init_vantor_returns_action),
 };
 
 ABSL_CONST_INIT absl::Mutex state_lock(absl::kConstInit);

@@ -117,6 +117,10 @@ TEST(InitVantorDeathTest, PhasesBelongToTheSequence) {
 TEST(InitVantorTest, StartUpFlags) {
   EXPECT_EQ(Flag("gid"), "=uid");
   EXPECT_EQ(Flag("syslog_on_start"), "true");
+  EXPECT_EQ(Flag("temp_bad_calls_before_init_vantor_returns_action"), "3");
+  EXPECT_EQ(
+      Flag("temp_grandfathered_bad_calls_before_init_vantor_returns_action"),
+      "-1");
   EXPECT_EQ(absl::FindCommandLineFlag("chroot")->Filename(),
             "base/init_vantor");
   EXPECT_EQ(absl::FindCommandLineFlag("mlock_style")->Filename(),
