@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
+#include "absl/flags/internal/usage.h"
 #include "absl/flags/reflection.h"
 #include "base/commandlineflags.h"
 #include "base/flag_access.h"
+#include "base/logging_flags.h"
 #include "base/program_args.h"
 #include "base/testing/child_process.h"
 
@@ -21,11 +23,18 @@ namespace {
 
 std::int32_t FLAGS_parse_v1 = 0;
 std::int32_t FLAGS_defparse_v1 = 0;
+bool FLAGS_parse_v1_bool = true;
+bool FLAGS_defparse_v1_bool = true;
 
 [[maybe_unused]] const base::V1FlagRegisterer registerer =
     base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "parse_v1",
                                     "int32", "a V1 flag", "base/parse_test",
                                     &FLAGS_parse_v1, &FLAGS_defparse_v1);
+[[maybe_unused]] const base::V1FlagRegisterer bool_registerer =
+    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "parse_v1_bool",
+                                    "bool", "a V1 bool", "base/parse_test",
+                                    &FLAGS_parse_v1_bool,
+                                    &FLAGS_defparse_v1_bool);
 
 bool NotZero(const char*, std::int32_t value) { return value != 0; }
 
@@ -112,6 +121,19 @@ TEST_F(FlagParsingTest, StripArgsAndNonHelpParse) {
   Args help({"prog", "--help", "y"});
   EXPECT_EQ(ParseNonHelpFlags(help.argc(), help.argv(), true), 1u);
   EXPECT_THAT(help.seen(), ElementsAreArray({"prog", "y"}));
+  // The request stays for whoever handles usage next (start-up does).
+  EXPECT_EQ(absl::flags_internal::GetFlagsHelpMode(),
+            absl::flags_internal::HelpMode::kImportant);
+  absl::flags_internal::SetFlagsHelpMode(absl::flags_internal::HelpMode::kNone);
+}
+
+// The flag library knows the library's bool flags as bool: no value needed.
+TEST_F(FlagParsingTest, BareBooleansOfTheLibrary) {
+  Args args({"prog", "--silent_init", "--noparse_v1_bool", "pos"});
+  EXPECT_EQ(ParseFlags(args.argc(), args.argv(), true), 1u);
+  EXPECT_THAT(args.seen(), ElementsAreArray({"prog", "pos"}));
+  EXPECT_TRUE(absl::GetFlag(FLAGS_silent_init));
+  EXPECT_FALSE(FLAGS_parse_v1_bool);
 }
 
 TEST(FlagParsingDeathTest, UndefinedFlagEndsTheProcessUnlessReparsing) {
