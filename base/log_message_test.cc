@@ -1,5 +1,6 @@
 #include "base/log_message.h"
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <thread>
@@ -399,6 +400,30 @@ TEST(LogMessageDeathTest, KeepsTheFirstFatalTextCutTo510Bytes) {
         fatal("second");
       },
       "<>");
+}
+
+// The logging mutexes outlive the process's static objects: a thread may
+// still log while exit runs their destructors.
+TEST(LogMessageDeathTest, AThreadMayLogWhileTheProcessExits) {
+  EXPECT_EXIT(
+      {
+        struct IgnoringSink : LogSink {
+          void Send(const LogMessageData&) override {}
+        };
+        static IgnoringSink* const sink = new IgnoringSink;  // never removed
+        AddLogSink(sink);
+        std::atomic<bool> logging{false};
+        std::thread([&logging] {
+          for (;;) {
+            LogMessage(kFile, 1, INFO).NoPrefix() << "";
+            logging = true;
+          }
+        }).detach();
+        while (!logging) {
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LogMessageTest, ReprintWithoutAFatalMessageWritesNothing) {

@@ -7,3 +7,5 @@ DWORD GetCurrentThreadId() {
   thread_local const DWORD id = static_cast<DWORD>(gettid());
   return id;
 }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }

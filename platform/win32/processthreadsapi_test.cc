@@ -21,4 +21,8 @@ TEST(GetCurrentThreadIdTest, IsTheKernelThreadId) {
   EXPECT_NE(other, GetCurrentThreadId());
 }
 
+TEST(GetCurrentProcessIdTest, IsThisProcesssId) {
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
-// TlsAlloc and its siblings, and the module's TLS callback.
+// TlsAlloc and its siblings (processthreadsapi.h), and the module's TLS
+// callback.
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -44,7 +44,12 @@ void RunCallback(DWORD reason) {
   }
 }
 
-void OnThreadEnd(void* /*armed*/) { RunCallback(DLL_THREAD_DETACH); }
+// A value set by the callback itself arms the thread again, so the
+// callback runs once more for it.
+void OnThreadEnd(void* /*armed*/) {
+  thread_end_armed = false;
+  RunCallback(DLL_THREAD_DETACH);
+}
 
 void OnProcessExit() { RunCallback(DLL_PROCESS_DETACH); }
 
@@ -78,8 +83,6 @@ void SetModuleTlsCallback(PIMAGE_TLS_CALLBACK callback) {
 }  // namespace pelko::win32
 
 using pelko::win32::IsValid;
-
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 DWORD TlsAlloc() {
   std::lock_guard<std::mutex> lock(pelko::win32::allocation_mutex);

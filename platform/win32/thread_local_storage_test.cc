@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -89,10 +87,6 @@ TEST(ThreadLocalStorageDeathTest, TheCallbackRunsAtProcessExit) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "detached\n");
-}
-
-TEST(ProcessIdTest, IsThisProcesssId) {
-  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
 }  // namespace

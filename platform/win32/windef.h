@@ -25,9 +25,13 @@ using CHAR = char;
 using HANDLE = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
+using LPBOOL = BOOL*;
 using LPSTR = CHAR*;
 using LPCSTR = const CHAR*;
+using LPCCH = const CHAR*;
+using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
+using LPCWCH = const WCHAR*;
 using HRESULT = LONG;
 
 constexpr BOOL TRUE = 1;
