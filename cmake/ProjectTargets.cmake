@@ -60,7 +60,10 @@ function(pelko_component name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_compile_options(${name} PRIVATE ${PELKO_WARNINGS} -fno-omit-frame-pointer)
+  # Abseil's flag type tags stay shared with abseil (see the header), so the
+  # flag parser knows the components' flag types.
+  target_compile_options(${name} PRIVATE ${PELKO_WARNINGS} -fno-omit-frame-pointer
+    -include ${PROJECT_SOURCE_DIR}/base/abseil_type_ids.h)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES
