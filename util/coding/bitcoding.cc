@@ -140,7 +140,25 @@ bool BitDecoder::GetBits(int n, uint64_t* value) {
   return true;
 }
 
+void BitDecoder::TopUp() {
+  if (bits_ >= 56 || limit_ - position_ < 8) return;
+  const int bytes = (63 - bits_) >> 3;
+  buffer_ |= absl::little_endian::Load64(position_) << bits_;
+  position_ += bytes;
+  bits_ += 8 * bytes;
+  buffer_ = LowBits(buffer_, bits_);
+}
+
 bool BitDecoder::GetGamma(uint32_t* value) {
+  // Fast path: the whole code is buffered.
+  TopUp();
+  const int log2_fast = absl::countr_zero(~buffer_);
+  if (2 * log2_fast + 1 <= bits_ && log2_fast <= 31) {
+    const uint64_t low = LowBits(buffer_ >> (log2_fast + 1), log2_fast);
+    Consume(2 * log2_fast + 1);
+    *value = (uint32_t{1} << log2_fast) + static_cast<uint32_t>(low);
+    return true;
+  }
   uint32_t count;
   if (!GetUnary(&count)) return false;
   const int log2 = static_cast<int>(count - 1);

@@ -67,6 +67,8 @@ class BitDecoder {
  private:
   // Loads up to 8 more bytes into an empty bit buffer; false at the end.
   bool Refill();
+  // Adds whole bytes above the unread bits while 8 bytes remain.
+  void TopUp();
   void Consume(int n);
 
   const char* position_;

@@ -1,5 +1,6 @@
 #include "util/hash/murmur.h"
 
+#include "absl/base/internal/endian.h"
 #include "util/hash/hash_internal.h"
 
 namespace {
@@ -15,12 +16,17 @@ inline uint64_t MixWord(uint64_t h, uint64_t k) {
 }
 
 // The 0 to 7 bytes as a little-endian integer.
+// Overlapping reads put each byte at its own position, so they combine by or.
 inline uint64_t LoadTail(const char* s, size_t n) {
-  uint64_t word = 0;
-  for (size_t i = 0; i < n; ++i) {
-    word |= static_cast<uint64_t>(static_cast<uint8_t>(s[i])) << (8 * i);
+  if (n >= 4) {
+    return uint64_t{absl::little_endian::Load32(s)} |
+           uint64_t{absl::little_endian::Load32(s + n - 4)} << (8 * (n - 4));
   }
-  return word;
+  if (n == 0) return 0;
+  const auto byte = [s](size_t i) {
+    return uint64_t{static_cast<uint8_t>(s[i])} << (8 * i);
+  };
+  return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 inline uint64_t Finish(uint64_t h) {
