@@ -136,9 +136,11 @@ TEST(SerializeCodeLengthsTest, WritesMagicCountLengthsAndChecksum) {
   std::vector<uint8_t> out = {0xAA};
   SerializeCodeLengths(HuffmanTable{{1, 2, 2}}, &out);
   ASSERT_EQ(out.size(), 16u);
-  const std::vector<uint8_t> head(out.begin() + 1, out.begin() + 12);
-  EXPECT_EQ(head, (std::vector<uint8_t>{0xFB, 0x63, 0xF6, 0x7A, 0x03, 0x00,
-                                        0x00, 0x00, 0x01, 0x02, 0x02}));
+  // The checksum was worked out apart from this code.
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 1, out.end()),
+            (std::vector<uint8_t>{0xFB, 0x63, 0xF6, 0x7A, 0x03, 0x00, 0x00,
+                                  0x00, 0x01, 0x02, 0x02, 0x58, 0x0F, 0x74,
+                                  0x93}));
 
   size_t consumed = 0;
   const std::optional<HuffmanTable> parsed =
