@@ -34,11 +34,11 @@ void Encoder::FreeOwned() {
   if (ensure_allowed()) delete[] underlying_;
 }
 
-void Encoder::EnsureSlowPath(size_t n) {
+void Encoder::EnsureSlowPath(size_t N) {
   BASE_CHECK(kFile, ensure_allowed());
   BASE_CHECK_LE(kHeaderFile, buf_, limit_);
   const size_t length = this->length();
-  const size_t capacity = std::max(2 * length, length + n);
+  const size_t capacity = std::max(2 * length, length + N);
   char* block = new char[capacity];
   if (underlying_ != nullptr) {
     std::memcpy(block, underlying_, length);
@@ -47,5 +47,5 @@ void Encoder::EnsureSlowPath(size_t n) {
   underlying_ = start_ = block;
   limit_ = block + capacity;
   buf_ = block + length;
-  BASE_CHECK(kFile, avail() >= n);
+  BASE_CHECK(kFile, avail() >= N);
 }

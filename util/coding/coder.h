@@ -67,17 +67,17 @@ class Encoder {
     buf_ += n;
   }
 
-  // Moves the write position back by `n` bytes.
-  void RemoveLast(size_t n) {
+  // Moves the write position back by `N` bytes.
+  void RemoveLast(size_t N) {
     BASE_CHECK_LE(kHeaderFile, buf_, limit_);
-    BASE_CHECK(kFile, length() >= n);
-    buf_ -= n;
+    BASE_CHECK(kFile, length() >= N);
+    buf_ -= N;
   }
-  // Keeps only the first `n` bytes; never lengthens.
-  void Resize(size_t n) {
+  // Keeps only the first `N` bytes; never lengthens.
+  void Resize(size_t N) {
     BASE_CHECK_LE(kHeaderFile, buf_, limit_);
-    BASE_CHECK(kFile, length() >= n);
-    buf_ = start_ + n;
+    BASE_CHECK(kFile, length() >= N);
+    buf_ = start_ + N;
   }
 
  private:
@@ -86,7 +86,7 @@ class Encoder {
 
   // Only an encoder that owns its block (or has none) may grow.
   bool ensure_allowed() const { return underlying_ == start_; }
-  void EnsureSlowPath(size_t n);
+  void EnsureSlowPath(size_t N);
   void FreeOwned();
 
   char* buf_ = nullptr;         // the write position

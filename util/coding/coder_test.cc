@@ -89,8 +89,8 @@ TEST(EncoderDeathTest, CallersBufferNeverGrows) {
 TEST(EncoderDeathTest, RemovingMoreThanWrittenEndsTheProcess) {
   Encoder e;
   Fill(e, 4);
-  EXPECT_DEATH(e.RemoveLast(5), "Check failed: length\\(\\) >= n ");
-  EXPECT_DEATH(e.Resize(5), "Check failed: length\\(\\) >= n ");
+  EXPECT_DEATH(e.RemoveLast(5), "Check failed: length\\(\\) >= N ");
+  EXPECT_DEATH(e.Resize(5), "Check failed: length\\(\\) >= N ");
 }
 
 TEST(DecoderTest, ReadsLittleEndian) {

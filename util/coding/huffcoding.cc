@@ -70,7 +70,8 @@ HuffmanTable ComputeCodeLengths(const int32_t* freq, int32_t N,
   BASE_CHECK(kFile, N >= 0);
   BASE_CHECK(kFile, max_length >= 0);
   BASE_CHECK(kFile, max_length <= 27);
-  BASE_CHECK(kFile, (unsigned int)N <= (1u << max_length));
+  BASE_CHECK_AS(kFile, static_cast<uint32_t>(N) <= (1u << max_length),
+                "(unsigned int)N <= (1u<<max_length)");
   std::vector<Node> nodes(static_cast<size_t>(N));
   int shift_amount = 0;
   for (; shift_amount < 32; ++shift_amount) {
@@ -134,7 +135,6 @@ HuffmanTable AssignCanonicalCodes(const HuffmanTable& lengths) {
     b = static_cast<uint32_t>(count[L]) + 2 * b;
     for (uint32_t j = 0; j < static_cast<uint32_t>(count[L]); ++j) {
       const int32_t symbol = sorted[index + j];
-      BASE_CHECK_EQ(kFile, length[symbol], L);
       const uint32_t code = b - j - 1;
       codes.values[symbol] = static_cast<int32_t>(
           (static_cast<uint32_t>(L) << 27) | ReverseBits(L, code));

@@ -76,7 +76,7 @@ TEST(ComputeCodeLengthsDeathTest, ViolatedPreconditions) {
   const std::vector<int32_t> freq(300, 1);
   EXPECT_DEATH(ComputeCodeLengths(freq.data(), 300, 8),
                "huffcoding:[0-9]+\\] Check failed: \\(unsigned int\\)N <= "
-               "\\(1u << max_length\\) ");
+               "\\(1u<<max_length\\) ");
   EXPECT_DEATH(ComputeCodeLengths(freq.data(), 2, 28),
                "Check failed: max_length <= 27 ");
   EXPECT_DEATH(ComputeCodeLengths(freq.data(), 2, -1),

@@ -75,6 +75,36 @@ TEST(StringHashTest, Hash128MatchesTheReference) {
             StringHash128WithSeed(data.data(), 128, {555, 6}));
 }
 
+// Values checked against the published code when they were written; the
+// branches above 32 bytes have no reference entry point to test against.
+TEST(StringHashTest, FixedValuesAcrossTheLengthBranches) {
+  const std::string data = Data(kMaxLength);
+  const struct {
+    size_t n;
+    uint64_t hash;
+  } kHash64[] = {
+      {33, 0xfdf707b5ea211966u},  {64, 0x7569b4519ffc82e7u},
+      {65, 0x956004e076247871u},  {96, 0x1228c68a4a4e40f0u},
+      {97, 0xb0ba63b8724f8275u},  {256, 0xb43dc11b4d526205u},
+      {257, 0xa26722c044837962u}, {1000, 0xb2e486e04e95993au},
+  };
+  for (const auto& c : kHash64) {
+    EXPECT_EQ(StringHash64(data.data(), c.n), c.hash) << c.n;
+  }
+  // Seed 0 is the reference's seed 0xffffffa5.
+  const struct {
+    size_t n;
+    uint32_t hash;
+  } kHash32[] = {
+      {0, 0xcbb25ca3u},  {4, 0xe83b1a02u},  {12, 0xf1d94147u},
+      {13, 0x57f3feb2u}, {24, 0x92bb3fbdu}, {25, 0x2f99e54au},
+      {100, 0xcbf81349u},
+  };
+  for (const auto& c : kHash32) {
+    EXPECT_EQ(StringHash32WithSeed(data.data(), c.n, 0), c.hash) << c.n;
+  }
+}
+
 TEST(StringHashTest, Hash64DiffersAcrossEveryLengthBranch) {
   // Each length branch reads every byte: a change anywhere changes the hash.
   for (size_t n : {1, 16, 17, 32, 33, 64, 65, 96, 97, 256, 257, 1000}) {
