@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "absl/base/attributes.h"
 #include "util/hash/hash_internal.h"
 
 // The published FarmHash 1.1 and CityHash 1.1 functions, unchanged,
@@ -24,9 +25,11 @@ constexpr uint64_t k2 = 0x9ae16a3b2f90404f;
 constexpr uint32_t c1 = 0xcc9e2d51;
 constexpr uint32_t c2 = 0x1b873593;
 
-// 64-bit family: farmhashna, farmhashxo and farmhashuo.
+// 64-bit family: farmhashna, farmhashxo and farmhashuo. The short-input
+// routines are inlined into each entry point: their calls would cost as
+// much as their work.
 
-uint64_t HashLen0to16(const char* s, size_t n) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen0to16(const char* s, size_t n) {
   if (n >= 8) {
     const uint64_t mul = k2 + n * 2;
     const uint64_t a = Fetch64(s) + k2;
@@ -51,7 +54,7 @@ uint64_t HashLen0to16(const char* s, size_t n) {
   return k2;
 }
 
-uint64_t HashLen17to32(const char* s, size_t n) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen17to32(const char* s, size_t n) {
   const uint64_t mul = k2 + n * 2;
   const uint64_t a = Fetch64(s) * k1;
   const uint64_t b = Fetch64(s + 8);
@@ -136,7 +139,7 @@ uint32_t Mur(uint32_t a, uint32_t h) {
   return h * 5 + 0xe6546b64;
 }
 
-uint32_t Hash32Len13to24(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len13to24(const char* s, size_t n, uint32_t seed = 0) {
   uint32_t a = Fetch32(s - 4 + (n >> 1));
   const uint32_t b = Fetch32(s + 4);
   const uint32_t c = Fetch32(s + n - 8);
@@ -154,7 +157,7 @@ uint32_t Hash32Len13to24(const char* s, size_t n, uint32_t seed = 0) {
 }
 
 // Reads each byte as a signed character, as published.
-uint32_t Hash32Len0to4(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len0to4(const char* s, size_t n, uint32_t seed = 0) {
   uint32_t b = seed;
   uint32_t c = 9;
   for (size_t i = 0; i < n; ++i) {
@@ -165,7 +168,7 @@ uint32_t Hash32Len0to4(const char* s, size_t n, uint32_t seed = 0) {
   return Fmix(Mur(b, Mur(static_cast<uint32_t>(n), c)));
 }
 
-uint32_t Hash32Len5to12(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len5to12(const char* s, size_t n, uint32_t seed = 0) {
   uint32_t a = static_cast<uint32_t>(n);
   uint32_t b = a * 5;
   uint32_t c = 9;
@@ -337,19 +340,20 @@ uint64_t UoHash64WithSeeds(const char* s, size_t n, uint64_t seed0,
              UoH(v.second + y, w.second + z, k2, 30) ^ x, k2, 31);
 }
 
-uint64_t XoHash64(const char* s, size_t n) {
-  if (n <= 32) return n <= 16 ? HashLen0to16(s, n) : HashLen17to32(s, n);
+// Out of line, so the short inputs' path saves no registers.
+ABSL_ATTRIBUTE_NOINLINE uint64_t XoHash64Above32(const char* s, size_t n) {
   if (n <= 64) return XoHashLen33to64(s, n);
   if (n <= 96) return XoHashLen65to96(s, n);
   if (n <= 256) return NaHash64(s, n);
   return UoHash64WithSeeds(s, n, 81, 0);
 }
 
-uint32_t MkHash32(const char* s, size_t n) {
-  if (n <= 24) {
-    if (n <= 12) return n <= 4 ? Hash32Len0to4(s, n) : Hash32Len5to12(s, n);
-    return Hash32Len13to24(s, n);
-  }
+uint64_t XoHash64(const char* s, size_t n) {
+  if (n <= 32) return n <= 16 ? HashLen0to16(s, n) : HashLen17to32(s, n);
+  return XoHash64Above32(s, n);
+}
+
+ABSL_ATTRIBUTE_NOINLINE uint32_t MkHash32Above24(const char* s, size_t n) {
   uint32_t h = static_cast<uint32_t>(n);
   uint32_t g = c1 * h;
   uint32_t f = g;
@@ -399,6 +403,14 @@ uint32_t MkHash32(const char* s, size_t n) {
   h = h * 5 + 0xe6546b64;
   h = Rotate32(h, 17) * c1;
   return h;
+}
+
+uint32_t MkHash32(const char* s, size_t n) {
+  if (n <= 24) {
+    if (n <= 12) return n <= 4 ? Hash32Len0to4(s, n) : Hash32Len5to12(s, n);
+    return Hash32Len13to24(s, n);
+  }
+  return MkHash32Above24(s, n);
 }
 
 uint32_t MkHash32WithSeed(const char* s, size_t n, uint32_t seed) {
