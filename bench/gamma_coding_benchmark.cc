@@ -2,12 +2,12 @@
 // writes and reads the same values as fixed 32-bit fields through the same
 // bit coder.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "util/coding/bitcoding.h"
 

@@ -2,12 +2,11 @@
 // bytes: StringHash64 and StringHash32 against the reference fingerprints,
 // StringFingerprint64 against abseil's CityHash64.
 
+#include <benchmark/benchmark.h>
 #include <farmhash.h>
 
 #include <cstdint>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/hash/internal/city.h"
 #include "util/hash/fingerprint64.h"

@@ -26,8 +26,8 @@ bool BuildGammaCodeTable() {
     encoder.Flush();
     const uint64_t value = LowBits(absl::little_endian::Load64(bytes), length);
     BASE_CHECK(kFile, (value & 0xffffff) == value);
-    gamma_codes[v] = static_cast<uint32_t>(value) |
-                     (static_cast<uint32_t>(length) << 24);
+    gamma_codes[v] =
+        static_cast<uint32_t>(value) | (static_cast<uint32_t>(length) << 24);
   }
 
   char stream[2048];

@@ -28,8 +28,8 @@ TEST(GammaTest, CodesInStreamOrder) {
     uint32_t value;
     std::string bits;
   } kCases[] = {
-      {1, "0"},         {2, "100"},        {3, "101"},
-      {4, "11000"},     {5, "11010"},      {255, "111111101111111"},
+      {1, "0"},     {2, "100"},   {3, "101"},
+      {4, "11000"}, {5, "11010"}, {255, "111111101111111"},
   };
   for (const auto& c : kCases) {
     BitEncoder e;
@@ -97,9 +97,9 @@ TEST(BitDecoderTest, BadStreamsFail) {
     uint32_t value;
   } kCases[] = {
       {std::string(1, '\0'), true, 1},
-      {std::string(8, '\xff'), false, 0},        // no zero-bit
+      {std::string(8, '\xff'), false, 0},           // no zero-bit
       {std::string(4, '\xff') + "\x01", false, 0},  // 33 ones: too long
-      {"\x7f", false, 0},  // L = 7 with no bits left
+      {"\x7f", false, 0},                           // L = 7 with no bits left
       {"", false, 0},
   };
   for (const auto& c : kCases) {
@@ -149,8 +149,8 @@ TEST(ReverseBitsTest, ReversesTheLowBits) {
     uint32_t v;
     uint32_t reversed;
   } kCases[] = {
-      {3, 6, 3},          {0, 0xffffffff, 0},  {1, 1, 1},
-      {1, 2, 0},          {32, 1, 0x80000000}, {5, 0x13, 0x19},
+      {3, 6, 3}, {0, 0xffffffff, 0},  {1, 1, 1},
+      {1, 2, 0}, {32, 1, 0x80000000}, {5, 0x13, 0x19},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ReverseBits(c.n, c.v), c.reversed) << c.n << " " << c.v;

@@ -4,9 +4,7 @@
 #include <utility>
 
 Encoder::Encoder(void* buffer, size_t size)
-    : buf_(static_cast<char*>(buffer)),
-      limit_(buf_ + size),
-      start_(buf_) {}
+    : buf_(static_cast<char*>(buffer)), limit_(buf_ + size), start_(buf_) {}
 
 Encoder::Encoder(Encoder&& other) noexcept
     : buf_(std::exchange(other.buf_, nullptr)),

@@ -104,9 +104,7 @@ class Decoder {
   size_t avail() const { return static_cast<size_t>(limit_ - buf_); }
   const char* ptr() const { return buf_; }
 
-  uint8_t get8() {
-    return static_cast<uint8_t>(*buf_++);
-  }
+  uint8_t get8() { return static_cast<uint8_t>(*buf_++); }
   uint32_t get32() {
     const uint32_t v = absl::little_endian::Load32(buf_);
     buf_ += 4;

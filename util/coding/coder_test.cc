@@ -83,7 +83,8 @@ TEST(EncoderDeathTest, CallersBufferNeverGrows) {
   char fixed[16];
   Encoder e(fixed, sizeof(fixed));
   Fill(e, 16);
-  EXPECT_DEATH(e.put8(0), "coder:[0-9]+\\] Check failed: ensure_allowed\\(\\) ");
+  EXPECT_DEATH(e.put8(0),
+               "coder:[0-9]+\\] Check failed: ensure_allowed\\(\\) ");
 }
 
 TEST(EncoderDeathTest, RemovingMoreThanWrittenEndsTheProcess) {

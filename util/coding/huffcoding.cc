@@ -89,8 +89,7 @@ HuffmanTable ComputeCodeLengths(const int32_t* freq, int32_t N,
 
 HuffmanTable ComputeCodeLengthsFromCounts(const SymbolCount* counts,
                                           size_t num_counts,
-                                          int32_t num_symbols,
-                                          int max_length) {
+                                          int32_t num_symbols, int max_length) {
   BASE_CHECK(kFile, num_symbols >= 0);
   std::vector<int32_t> freq(static_cast<size_t>(num_symbols), 0);
   for (size_t i = 0; i < num_counts; ++i) {
@@ -111,7 +110,8 @@ HuffmanTable AssignCanonicalCodes(const HuffmanTable& lengths) {
     BASE_CHECK(kFile, l >= 0 && l <= kMaxHuffmanCodeLength);
   }
   if (length.size() == 1) {
-    codes.values[0] = static_cast<int32_t>(static_cast<uint32_t>(length[0]) << 27);
+    codes.values[0] =
+        static_cast<int32_t>(static_cast<uint32_t>(length[0]) << 27);
     return codes;
   }
   int32_t count[kMaxHuffmanCodeLength + 1] = {};
@@ -125,10 +125,9 @@ HuffmanTable AssignCanonicalCodes(const HuffmanTable& lengths) {
   for (int32_t s = 0; s < lengths.num_symbols(); ++s) {
     if (length[s] > 0) sorted.push_back(s);
   }
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&length](int32_t a, int32_t b) {
-                     return length[a] < length[b];
-                   });
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [&length](int32_t a, int32_t b) { return length[a] < length[b]; });
   uint32_t b = 0;
   size_t index = 0;
   for (int L = 1; L <= max; ++L) {

@@ -33,8 +33,7 @@ inline constexpr int kMaxHuffmanCodeLength = 27;
 // for the N frequencies; zero and negative frequencies weigh as 1. When the
 // limit is not met, frequencies are halved until it is. A single symbol
 // gets length 1.
-HuffmanTable ComputeCodeLengths(const int32_t* freq, int32_t N,
-                                int max_length);
+HuffmanTable ComputeCodeLengths(const int32_t* freq, int32_t N, int max_length);
 
 struct SymbolCount {
   int32_t symbol;
@@ -46,8 +45,7 @@ struct SymbolCount {
 // weigh 1). Every symbol must lie in 0 .. num_symbols - 1.
 HuffmanTable ComputeCodeLengthsFromCounts(const SymbolCount* counts,
                                           size_t num_counts,
-                                          int32_t num_symbols,
-                                          int max_length);
+                                          int32_t num_symbols, int max_length);
 
 // The canonical code word of every symbol of `lengths` (lengths 0 to 27; a
 // symbol of length 0 gets no code, the entry 0). Codes of one length are

@@ -48,7 +48,8 @@ TEST(ComputeCodeLengthsTest, Cases) {
 TEST(ComputeCodeLengthsTest, ScalesFrequenciesDownToMeetTheLimit) {
   // Fibonacci weights make a deep tree.
   std::vector<int32_t> fib = {1, 1};
-  while (fib.size() < 19) fib.push_back(fib[fib.size() - 1] + fib[fib.size() - 2]);
+  while (fib.size() < 19)
+    fib.push_back(fib[fib.size() - 1] + fib[fib.size() - 2]);
   const std::vector<int32_t> unlimited = Lengths(fib, 27);
   EXPECT_GT(*std::max_element(unlimited.begin(), unlimited.end()), 6);
   const std::vector<int32_t> limited = Lengths(fib, 6);
@@ -81,8 +82,7 @@ TEST(ComputeCodeLengthsDeathTest, ViolatedPreconditions) {
                "Check failed: max_length <= 27 ");
   EXPECT_DEATH(ComputeCodeLengths(freq.data(), 2, -1),
                "Check failed: max_length >= 0 ");
-  EXPECT_DEATH(ComputeCodeLengths(freq.data(), -1, 5),
-               "Check failed: N >= 0 ");
+  EXPECT_DEATH(ComputeCodeLengths(freq.data(), -1, 5), "Check failed: N >= 0 ");
   const SymbolCount bad[] = {{3, 1}};
   EXPECT_DEATH(ComputeCodeLengthsFromCounts(bad, 1, 3, 5),
                "Check failed: symbol < num_symbols ");
@@ -137,10 +137,10 @@ TEST(SerializeCodeLengthsTest, WritesMagicCountLengthsAndChecksum) {
   SerializeCodeLengths(HuffmanTable{{1, 2, 2}}, &out);
   ASSERT_EQ(out.size(), 16u);
   // The checksum was worked out apart from this code.
-  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 1, out.end()),
-            (std::vector<uint8_t>{0xFB, 0x63, 0xF6, 0x7A, 0x03, 0x00, 0x00,
-                                  0x00, 0x01, 0x02, 0x02, 0x58, 0x0F, 0x74,
-                                  0x93}));
+  EXPECT_EQ(
+      std::vector<uint8_t>(out.begin() + 1, out.end()),
+      (std::vector<uint8_t>{0xFB, 0x63, 0xF6, 0x7A, 0x03, 0x00, 0x00, 0x00,
+                            0x01, 0x02, 0x02, 0x58, 0x0F, 0x74, 0x93}));
 
   size_t consumed = 0;
   const std::optional<HuffmanTable> parsed =
@@ -173,7 +173,7 @@ TEST(ParseCodeLengthsTest, CorruptBytesFail) {
   EXPECT_FALSE(ParseCodeLengths(long_code.data(), long_code.size(), &consumed));
   // A count that would overflow 32-bit arithmetic.
   std::vector<uint8_t> huge = {0xFB, 0x63, 0xF6, 0x7A, 0xFF, 0xFF,
-                               0xFF, 0xFF, 0, 0, 0, 0};
+                               0xFF, 0xFF, 0,    0,    0,    0};
   EXPECT_FALSE(ParseCodeLengths(huge.data(), huge.size(), &consumed));
 }
 

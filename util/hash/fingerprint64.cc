@@ -75,8 +75,7 @@ uint64_t MiddleAbove64(size_t n, const char* last64, NextBlock next_block) {
   const size_t blocks = (n - 1) / kBlock;
   for (size_t i = 0; i < blocks; ++i) {
     if (i > 0) block = next_block();
-    const uint64_t q1 =
-        Rotl(q + r + v.first + Fetch64(block + 16), 27) * K1;
+    const uint64_t q1 = Rotl(q + r + v.first + Fetch64(block + 16), 27) * K1;
     const uint64_t r1 =
         (Rotl(r + v.second + Fetch64(block + 48), 22) * K1) ^ v.first;
     const uint64_t p1 = q1 ^ w.second;

@@ -50,8 +50,9 @@ TEST(FoldHashTest, TwelveBytesTakeOneMix) {
   uint32_t c = 99;
   uint32_t w = 99;
   for (int k = 0; k < 6; ++k) {
-    const uint32_t unit = static_cast<uint8_t>(data[2 * k]) |
-                          static_cast<uint32_t>(static_cast<uint8_t>(data[2 * k + 1])) << 8;
+    const uint32_t unit =
+        static_cast<uint8_t>(data[2 * k]) |
+        static_cast<uint32_t>(static_cast<uint8_t>(data[2 * k + 1])) << 8;
     w = w * fold_hash_internal::kPrimes32[k] ^
         unit * fold_hash_internal::kPrimes32[k + 8];
   }
@@ -80,8 +81,7 @@ auto Streamed(H hasher, const std::string& data,
   size_t at = 0;
   while (at < data.size()) {
     for (int piece : pieces) {
-      const int take =
-          std::min(piece, static_cast<int>(data.size() - at));
+      const int take = std::min(piece, static_cast<int>(data.size() - at));
       hasher.AddString(data.data() + at, take);
       at += static_cast<size_t>(take);
     }
@@ -92,10 +92,10 @@ auto Streamed(H hasher, const std::string& data,
 TEST(HasherTest, AnySplitGivesTheOneShotHash) {
   for (size_t n : {0, 1, 11, 12, 13, 23, 24, 25, 48, 49, 100}) {
     const std::string data = Data(n);
-    for (auto pieces : {std::initializer_list<int>{5, 0, 11, 9},
-                        std::initializer_list<int>{1},
-                        std::initializer_list<int>{12},
-                        std::initializer_list<int>{1000}}) {
+    for (auto pieces :
+         {std::initializer_list<int>{5, 0, 11, 9},
+          std::initializer_list<int>{1}, std::initializer_list<int>{12},
+          std::initializer_list<int>{1000}}) {
       EXPECT_EQ(Streamed(Hasher(7), data, pieces),
                 Hash32StringWithSeed(data.data(), n, 7))
           << n;

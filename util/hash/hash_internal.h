@@ -5,7 +5,6 @@
 // little-endian from unaligned positions.
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "absl/base/internal/endian.h"

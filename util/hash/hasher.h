@@ -47,8 +47,8 @@ extern template class FoldHasher<Width64>;
 
 }  // namespace fold_hash_internal
 
-class Hasher : public fold_hash_internal::FoldHasher<
-                   fold_hash_internal::Width32> {
+class Hasher
+    : public fold_hash_internal::FoldHasher<fold_hash_internal::Width32> {
  public:
   explicit Hasher(uint32_t seed) : FoldHasher(seed) {}
 
@@ -57,8 +57,8 @@ class Hasher : public fold_hash_internal::FoldHasher<
   uint32_t ResultExcludingMax();
 };
 
-class Hasher64 : public fold_hash_internal::FoldHasher<
-                     fold_hash_internal::Width64> {
+class Hasher64
+    : public fold_hash_internal::FoldHasher<fold_hash_internal::Width64> {
  public:
   explicit Hasher64(uint64_t seed) : FoldHasher(seed) {}
 };

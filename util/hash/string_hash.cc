@@ -29,7 +29,8 @@ constexpr uint32_t c2 = 0x1b873593;
 // routines are inlined into each entry point: their calls would cost as
 // much as their work.
 
-ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen0to16(const char* s, size_t n) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen0to16(const char* s,
+                                                          size_t n) {
   if (n >= 8) {
     const uint64_t mul = k2 + n * 2;
     const uint64_t a = Fetch64(s) + k2;
@@ -47,14 +48,17 @@ ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen0to16(const char* s, size_t 
     const uint8_t a = static_cast<uint8_t>(s[0]);
     const uint8_t b = static_cast<uint8_t>(s[n >> 1]);
     const uint8_t c = static_cast<uint8_t>(s[n - 1]);
-    const uint32_t y = static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
-    const uint32_t z = static_cast<uint32_t>(n) + (static_cast<uint32_t>(c) << 2);
+    const uint32_t y =
+        static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
+    const uint32_t z =
+        static_cast<uint32_t>(n) + (static_cast<uint32_t>(c) << 2);
     return ShiftMix(y * k2 ^ z * k0) * k2;
   }
   return k2;
 }
 
-ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen17to32(const char* s, size_t n) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint64_t HashLen17to32(const char* s,
+                                                           size_t n) {
   const uint64_t mul = k2 + n * 2;
   const uint64_t a = Fetch64(s) * k1;
   const uint64_t b = Fetch64(s + 8);
@@ -139,7 +143,8 @@ uint32_t Mur(uint32_t a, uint32_t h) {
   return h * 5 + 0xe6546b64;
 }
 
-ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len13to24(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len13to24(
+    const char* s, size_t n, uint32_t seed = 0) {
   uint32_t a = Fetch32(s - 4 + (n >> 1));
   const uint32_t b = Fetch32(s + 4);
   const uint32_t c = Fetch32(s + n - 8);
@@ -157,7 +162,9 @@ ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len13to24(const char* s, size
 }
 
 // Reads each byte as a signed character, as published.
-ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len0to4(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len0to4(const char* s,
+                                                           size_t n,
+                                                           uint32_t seed = 0) {
   uint32_t b = seed;
   uint32_t c = 9;
   for (size_t i = 0; i < n; ++i) {
@@ -168,7 +175,9 @@ ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len0to4(const char* s, size_t
   return Fmix(Mur(b, Mur(static_cast<uint32_t>(n), c)));
 }
 
-ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len5to12(const char* s, size_t n, uint32_t seed = 0) {
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline uint32_t Hash32Len5to12(const char* s,
+                                                            size_t n,
+                                                            uint32_t seed = 0) {
   uint32_t a = static_cast<uint32_t>(n);
   uint32_t b = a * 5;
   uint32_t c = 9;
@@ -498,8 +507,7 @@ uint32_t StringHash32(const char* s, size_t n) {
 }
 
 uint32_t StringHash32WithSeed(const char* s, size_t n, uint32_t seed) {
-  return MkHash32WithSeed(s, n,
-                                    seed - static_cast<uint32_t>(kTweak));
+  return MkHash32WithSeed(s, n, seed - static_cast<uint32_t>(kTweak));
 }
 
 Hash128 StringHash128(const char* s, size_t n) {

@@ -45,9 +45,9 @@ TEST(StringHashTest, SeededHash64MixesTheReferenceHashWithTheSeed) {
     ASSERT_EQ(StringHash64WithSeeds(data.data(), n, 7, 11),
               hash_internal::HashLen16(reference - 7, 11 + 0x5b))
         << n;
-    ASSERT_EQ(StringHash64WithSeed(data.data(), n, 11),
-              hash_internal::HashLen16(reference - 0x9ae16a3b2f90404f,
-                                       11 + 0x5b))
+    ASSERT_EQ(
+        StringHash64WithSeed(data.data(), n, 11),
+        hash_internal::HashLen16(reference - 0x9ae16a3b2f90404f, 11 + 0x5b))
         << n;
   }
 }
@@ -96,8 +96,8 @@ TEST(StringHashTest, FixedValuesAcrossTheLengthBranches) {
     size_t n;
     uint32_t hash;
   } kHash32[] = {
-      {0, 0xcbb25ca3u},  {4, 0xe83b1a02u},  {12, 0xf1d94147u},
-      {13, 0x57f3feb2u}, {24, 0x92bb3fbdu}, {25, 0x2f99e54au},
+      {0, 0xcbb25ca3u},   {4, 0xe83b1a02u},  {12, 0xf1d94147u},
+      {13, 0x57f3feb2u},  {24, 0x92bb3fbdu}, {25, 0x2f99e54au},
       {100, 0xcbf81349u},
   };
   for (const auto& c : kHash32) {
