@@ -8,7 +8,7 @@
 #include "absl/strings/string_view.h"
 #include "absl/types/optional.h"
 #include "util/hash/hash_internal.h"
-#include "util/hash/murmur.h"
+#include "util/hash/murmur_internal.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ uint64_t StringFingerprint64(const char* s, size_t n) {
   const uint64_t y = n > 8 ? Fetch64(s + n - 8) : K0;
   uint64_t z;
   if (n <= 32) {
-    z = MurmurHash64(s, n, 0xec9b9ee68cf8f8dd);
+    z = murmur_internal::Hash64(s, n, 0xec9b9ee68cf8f8dd);
   } else if (n <= 64) {
     z = Middle33To64(s, n, y);
   } else {
