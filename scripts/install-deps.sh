@@ -10,6 +10,7 @@ packages=(
   libabsl-dev libre2-dev libicu-dev libjsoncpp-dev libboost-context-dev
   pybind11-dev python3-dev python3-pytest
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfarmhash-dev
   "$@"
 )
 
