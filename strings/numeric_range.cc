@@ -145,15 +145,18 @@ bool ParseNumericRange(const char* text, std::ptrdiff_t length,
     first_is_number = true;
   } else if (options.allow_open_marker && cursor.SkipIf('?')) {
     ++given;
-  } else if (const std::ptrdiff_t read = cursor.ReadNumber(lower); read > 0) {
-    first_is_number = true;
-    // "1..2": strtod took "1." and the dot belongs to the separator.
+  } else {
+    first_is_number = cursor.ReadNumber(lower) > 0;
+  }
+  if (first_is_number) {
+    ++given;
+    // "1..2" and "-1..2": strtod took "1." and the dot belongs to the
+    // separator.
     if (dot_separates && cursor.position()[-1] == '.') {
       cursor.Back();
       dot_given_back = true;
     }
   }
-  if (first_is_number) ++given;
   if (given == 0 && options.required_bounds >= 2) return false;
   if (dollar_seen && given == 0) {
     cursor.Back();

@@ -54,7 +54,8 @@ TEST(NumericRangeTest, RangeForms) {
       {"-5-10", true, -5, 10},      {"7", true, 7, kInf},
       {"7.", true, 7, kInf},        {"-", true, -kInf, kInf},
       {"10-20,x", true, 10, 20, 5}, {"10-20;x", false, 0, 0},
-      {"a", false, 0, 0},
+      {"a", false, 0, 0},           {"-1..2", true, -1, 2},
+      {"-5..", true, -5, kInf},     {"-5.", true, -kInf, 5},
   };
   ExpectRanges(cases, std::size(cases), DefaultOptions());
 }
