@@ -19,8 +19,9 @@ namespace pelko::filesystem {
 haldo::ds::Status ListDir(const std::string& path,
                           std::vector<std::string>* names);
 
-// Appends one record per entry to `*entries`, each with its joined path;
-// entries that vanish meanwhile are left out.
+// Appends one record per entry to `*entries`, each with its joined path, as
+// StatFile gives it when the listing is read; a link that leads nowhere is
+// left out.
 haldo::ds::Status ListDirWithMetadata(const std::string& path,
                                       std::vector<FileMetadata>* entries);
 

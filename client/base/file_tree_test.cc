@@ -89,6 +89,36 @@ TEST_F(FileTreeTest, ListDirWithMetadataJoinsThePaths) {
                                          drive_.Path("a\\x.txt")));
 }
 
+// The listing serves each record from its own search: every field must be
+// what StatFile gives, a link must report its target, and a link that leads
+// nowhere is left out as StatFile fails on it.
+TEST_F(FileTreeTest, ListDirWithMetadataAgreesWithStatFile) {
+  MakeTree();
+  WriteHostFile("a\\big.bin", std::string(70'000, 'x'));
+  ASSERT_EQ(SetHidden(drive_.Path("a\\big.bin"), true), haldo::ds::SUCCESS);
+  ASSERT_EQ(SetFileMode(drive_.Path("a\\x.txt"), 0444), haldo::ds::SUCCESS);
+  ASSERT_EQ(symlink("b", drive_.Host("a\\dir_link").c_str()), 0);
+  ASSERT_EQ(symlink("missing", drive_.Host("a\\dangling").c_str()), 0);
+  std::vector<FileMetadata> entries;
+  ASSERT_EQ(ListDirWithMetadata(drive_.Path("a"), &entries),
+            haldo::ds::SUCCESS);
+  std::vector<std::string> paths;
+  for (const FileMetadata& entry : entries) {
+    paths.push_back(entry.path);
+    FileMetadata stat;
+    ASSERT_EQ(StatFile(entry.path, &stat), haldo::ds::SUCCESS) << entry.path;
+    EXPECT_EQ(entry.type, stat.type) << entry.path;
+    EXPECT_EQ(entry.size, stat.size) << entry.path;
+    EXPECT_EQ(entry.is_hidden, stat.is_hidden) << entry.path;
+    EXPECT_EQ(entry.modification_time, stat.modification_time) << entry.path;
+    EXPECT_EQ(entry.file_id, stat.file_id) << entry.path;
+    EXPECT_EQ(entry.volume_id, stat.volume_id) << entry.path;
+  }
+  EXPECT_THAT(paths, UnorderedElementsAre(
+                         drive_.Path("a\\b"), drive_.Path("a\\x.txt"),
+                         drive_.Path("a\\big.bin"), drive_.Path("a\\dir_link")));
+}
+
 TEST_F(FileTreeTest, CreateDirRecursiveCreatesTheMissingOnes) {
   ASSERT_EQ(CreateDirRecursive(drive_.Path("a\\b\\c")), haldo::ds::SUCCESS);
   EXPECT_TRUE(IsDirectory(drive_.Path("a\\b\\c")));

@@ -1,7 +1,5 @@
 #include "client/base/watchable_event_win.h"
 
-#include <ios>
-
 #include "client/base/logging.h"
 
 namespace pelko {
@@ -14,9 +12,11 @@ bool WatchableEvent::Init() {
   handle_ = CreateEventW(nullptr, /*bManualReset=*/TRUE,
                          /*bInitialState=*/FALSE, name_);
   if (handle_ != nullptr) return true;
-  // The layer has no system message texts yet: the code stands for them.
-  PELKO_LOG(ERROR) << "Can't create event: error 0x" << std::hex
-                   << std::uppercase << GetLastError();
+  char message[4096] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, GetLastError(), /*dwLanguageId=*/0x0409, message,
+                 sizeof(message), nullptr);
+  PELKO_LOG(ERROR) << "Can't create event: " << message;
   return false;
 }
 

@@ -54,7 +54,8 @@ TEST(WatchableEventTest, InitFailureIsLogged) {
   EXPECT_FALSE(event.Init());
   EXPECT_EQ(event.handle(), nullptr);
   EXPECT_THAT(log.FunctionLines(),
-              ElementsAre("Init Can't create event: error 0xCE"));
+              ElementsAre("Init Can't create event: "
+                          "The filename or extension is too long.\r\n"));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "platform/win32/file_records.h"
 #include "platform/win32/fileapi.h"
 #include "platform/win32/host_path.h"
-#include "platform/win32/volume_names.h"
 #include "platform/win32/winerror.h"
 
 namespace {
@@ -280,20 +279,7 @@ BOOL GetFileInformationByHandle(
   if (fstat(file->descriptor(), &status) != 0) {
     return Fail(pelko::win32::HandleError(errno), FALSE);
   }
-  const auto size = static_cast<std::uint64_t>(status.st_size);
-  const auto index = static_cast<std::uint64_t>(status.st_ino);
-  BY_HANDLE_FILE_INFORMATION& info = *lpFileInformation;
-  info.dwFileAttributes = pelko::win32::AttributesOf(status);
-  // Linux keeps no creation time here; the last write stands in for it.
-  info.ftCreationTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
-  info.ftLastAccessTime = pelko::win32::FileTimeFromTimespec(status.st_atim);
-  info.ftLastWriteTime = pelko::win32::FileTimeFromTimespec(status.st_mtim);
-  info.dwVolumeSerialNumber = pelko::win32::VolumeSerialForDevice(status.st_dev);
-  info.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-  info.nFileSizeLow = static_cast<DWORD>(size);
-  info.nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
-  info.nFileIndexHigh = static_cast<DWORD>(index >> 32);
-  info.nFileIndexLow = static_cast<DWORD>(index);
+  pelko::win32::FileInformationOf(status, lpFileInformation);
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/file_records.h"
 #include "platform/win32/fileapi.h"
+#include "platform/win32/volume_names.h"
 #include "platform/win32/winerror.h"
 
 namespace pelko::win32 {
@@ -21,6 +22,23 @@ DWORD AttributesOf(const struct stat& status) {
   DWORD attributes = StoredAttributes(status);
   if (S_ISDIR(status.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
   return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+void FileInformationOf(const struct stat& status,
+                       BY_HANDLE_FILE_INFORMATION* info) {
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const auto index = static_cast<std::uint64_t>(status.st_ino);
+  info->dwFileAttributes = AttributesOf(status);
+  // Linux keeps no creation time here; the last write stands in for it.
+  info->ftCreationTime = FileTimeFromTimespec(status.st_mtim);
+  info->ftLastAccessTime = FileTimeFromTimespec(status.st_atim);
+  info->ftLastWriteTime = FileTimeFromTimespec(status.st_mtim);
+  info->dwVolumeSerialNumber = VolumeSerialForDevice(status.st_dev);
+  info->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  info->nFileSizeLow = static_cast<DWORD>(size);
+  info->nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+  info->nFileIndexHigh = static_cast<DWORD>(index >> 32);
+  info->nFileIndexLow = static_cast<DWORD>(index);
 }
 
 FILETIME FileTimeFromTimespec(const struct timespec& time) {

@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "platform/win32/fileapi.h"
 #include "platform/win32/minwinbase.h"
 #include "platform/win32/windef.h"
 
@@ -15,6 +16,10 @@ namespace pelko::win32 {
 // The Windows attributes of the file with `status`: directory, the kept
 // record (read-only, hidden, sparse), or FILE_ATTRIBUTE_NORMAL alone.
 DWORD AttributesOf(const struct stat& status);
+
+// The record GetFileInformationByHandle gives for the file with `status`.
+void FileInformationOf(const struct stat& status,
+                       BY_HANDLE_FILE_INFORMATION* info);
 
 // A host time at 100 ns, counted from 1601, and back.
 FILETIME FileTimeFromTimespec(const struct timespec& time);
