@@ -33,8 +33,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -42,6 +40,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "tools/unicode/generated_file_main.h"
 
 namespace {
 
@@ -586,28 +586,5 @@ std::string Generate() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-  if (argc != 2 && !check) {
-    std::cerr << "usage: " << argv[0] << " OUTPUT | --check FILE\n";
-    return 2;
-  }
-  std::string tables;
-  try {
-    tables = Generate();
-  } catch (const std::exception& error) {
-    std::cerr << argv[0] << ": " << error.what() << "\n";
-    return 1;
-  }
-  const char* path = argv[argc - 1];
-  if (check) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream committed;
-    committed << in.rdbuf();
-    if (committed.str() == tables) return 0;
-    std::cerr << path << " is out of date: rebuild the replace_tables target\n";
-    return 1;
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << tables;
-  return file.good() ? 0 : 1;
+  return GeneratedFileMain(argc, argv, "replace_tables", Generate);
 }

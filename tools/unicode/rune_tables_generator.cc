@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/unicode/generated_file_main.h"
 
 namespace {
 
@@ -220,22 +220,5 @@ std::string Generate() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-  if (argc != 2 && !check) {
-    std::cerr << "usage: " << argv[0] << " OUTPUT | --check FILE\n";
-    return 2;
-  }
-  const std::string tables = Generate();
-  const char* path = argv[argc - 1];
-  if (check) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream committed;
-    committed << in.rdbuf();
-    if (committed.str() == tables) return 0;
-    std::cerr << path << " is out of date: rebuild the rune_tables target\n";
-    return 1;
-  }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << tables;
-  return file.good() ? 0 : 1;
+  return GeneratedFileMain(argc, argv, "rune_tables", Generate);
 }
