@@ -38,8 +38,8 @@ constexpr char kFile[] = "base/init_vantor";
 constexpr char kPlatform[] = "Windows";
 
 // The V1 flags of start-up. This platform changes no identity or priority
-// (the notes say so) and writes no syslog; the two action flags await the
-// checks of calls made before start-up ends.
+// (the notes say so) and writes no syslog; the two action flags are read
+// by the early-call reports.
 std::string FLAGS_uid;
 std::string FLAGS_defuid;
 std::string FLAGS_gid = "=uid";
@@ -50,10 +50,16 @@ bool FLAGS_syslog_on_start = true;
 bool FLAGS_defsyslog_on_start = true;
 std::string FLAGS_data_version;
 std::string FLAGS_defdata_version;
+
+}  // namespace
+
 std::int32_t FLAGS_temp_bad_calls_before_init_vantor_returns_action = 3;
-std::int32_t FLAGS_deftemp_bad_calls_before_init_vantor_returns_action = 3;
 std::int32_t
     FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action = -1;
+
+namespace {
+
+std::int32_t FLAGS_deftemp_bad_calls_before_init_vantor_returns_action = 3;
 std::int32_t
     FLAGS_deftemp_grandfathered_bad_calls_before_init_vantor_returns_action =
         -1;

@@ -24,6 +24,12 @@ DECLARE_MODULE_INITIALIZER(command_line_flags_parsed);
 
 namespace base {
 
+// What a call made before start-up ends does (0 ignore, 1 INFO, 2 ERROR, else
+// FATAL); for allowlisted calls -1 means the entry's own action.
+extern std::int32_t FLAGS_temp_bad_calls_before_init_vantor_returns_action;
+extern std::int32_t
+    FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action;
+
 enum InitVantorState : std::int32_t {
   BEFORE_INIT_VANTOR = 0,
   DURING_INIT_VANTOR = 1,

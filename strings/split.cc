@@ -10,6 +10,7 @@
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
 #include "base/stringprintf.h"
+#include "base/vlog_is_on.h"
 #include "strings/absl_view.h"
 #include "strings/util.h"
 
@@ -376,20 +377,41 @@ const char* ReadLeadingInt64List(const char* text,
   return ReadLeadingList(text, values, StrToInt64);
 }
 
+namespace {
+
+constexpr char kCannotParseKey[] = "cannot parse key from line: ";
+constexpr char kCannotParseValue[] = "cannot parse value from line: ";
+
+// Notes a line that did not parse, for whoever turned verbose logging on.
+bool KeyValueParseFailure(const char* reason, std::string_view line) {
+  if (BASE_VLOG_IS_ON(kFile, 1)) {
+    BASE_LOG(kFile, INFO) << reason << line;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ParseKeyAndValues(std::string_view line,
                        std::string_view key_value_delimiters,
                        std::string_view value_delimiters, std::string* key,
                        std::vector<std::string>* values) {
   key->clear();
   values->clear();
-  if (key_value_delimiters.empty() || line.empty()) return false;
+  if (key_value_delimiters.empty() || line.empty()) {
+    return KeyValueParseFailure(kCannotParseKey, line);
+  }
   const std::size_t key_end = line.find_first_of(key_value_delimiters);
-  if (key_end == std::string_view::npos) return false;
+  if (key_end == std::string_view::npos) {
+    return KeyValueParseFailure(kCannotParseKey, line);
+  }
   key->assign(line.data(), key_end);
 
   const std::size_t value_start =
       line.find_first_not_of(key_value_delimiters, key_end);
-  if (value_start == std::string_view::npos) return false;
+  if (value_start == std::string_view::npos) {
+    return KeyValueParseFailure(kCannotParseValue, line);
+  }
   const std::string_view value_text = line.substr(value_start);
   if (value_delimiters.empty()) {
     values->emplace_back(value_text);
@@ -400,7 +422,8 @@ bool ParseKeyAndValues(std::string_view line,
            absl::ByAnyChar(ToAbslView(value_delimiters)), absl::SkipEmpty())) {
     values->emplace_back(FromAbslView(value));
   }
-  return !values->empty();
+  if (values->empty()) return KeyValueParseFailure(kCannotParseValue, line);
+  return true;
 }
 
 bool ParseKeyValuePairs(

@@ -9,12 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "absl/flags/flag.h"
+#include "absl/flags/reflection.h"
+#include "base/testing/recording_log_sink.h"
+#include "base/vlog_is_on.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
@@ -294,6 +299,39 @@ TEST(ParseKeyValuePairsTest, EveryPieceGivesAPair) {
   EXPECT_THAT(pairs, ElementsAre(Pair("a", "1,b:2")));
   EXPECT_FALSE(ParseKeyValuePairs("", ":", "", &pairs));
   EXPECT_THAT(pairs, ElementsAre(Pair("", "")));
+}
+
+TEST(ParseKeyValueLoggingTest, FailuresAreVerboseLevelOne) {
+  const struct {
+    std::int32_t v;
+    std::string_view line;
+    std::vector<std::string> logged;
+  } cases[] = {
+      {0, "kv", {}},
+      {1, "kv", {"cannot parse key from line: kv"}},
+      {1, "k=", {"cannot parse value from line: k="}},
+      {1, "k=,,", {"cannot parse value from line: k=,,"}},
+      {1, "k=a", {}},
+  };
+  for (const auto& c : cases) {
+    absl::FlagSaver saver;
+    absl::SetFlag(&FLAGS_v, c.v);
+    base::testing::ScopedRecordingLogSink sink;
+    std::string key;
+    Strings values;
+    ParseKeyAndValues(c.line, "=", ",", &key, &values);
+    EXPECT_EQ(sink.texts(), c.logged) << c.v << " " << c.line;
+  }
+
+  absl::FlagSaver saver;
+  absl::SetFlag(&FLAGS_v, 1);
+  base::testing::ScopedRecordingLogSink sink;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  EXPECT_FALSE(ParseKeyValuePairs("a:1,b", ":", ",", &pairs));
+  const auto entries = sink.entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].text_message, "cannot parse key from line: b");
+  EXPECT_THAT(entries[0].text, HasSubstr("split:"));
 }
 
 Strings SplitCsv(std::string line, char delimiter) {
