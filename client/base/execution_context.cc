@@ -45,9 +45,11 @@ ExecutionContext::ExecutionContext(ExecutionContextPool* pool)
 inline void ExecutionContext::EnterSwitch() {
   previous_ = std::exchange(current_context, this);
   self_ = nullptr;
+  SwitchingIn();
 }
 
 inline void ExecutionContext::ReturnFromSwitch(void* self) {
+  SwitchedBack();
   self_ = self;
   current_context = std::exchange(previous_, nullptr);
 }
@@ -89,11 +91,13 @@ void ExecutionContext::Start(std::function<void()> function) {
 void ExecutionContext::RunInternal(transfer_t transfer) {
   const auto* const record = static_cast<const StartRecord*>(transfer.data);
   ExecutionContext* const context = record->context;
+  context->SwitchedIn();
   context->resumer_ = transfer.fctx;
   context->RunFunction(std::move(*record->function));
   // Nothing on this stack needs destroying: it is abandoned here and reused
   // by the next Start.
   context->finished_ = true;
+  context->Finishing();
   jump_fcontext(context->resumer_, nullptr);
 }
 

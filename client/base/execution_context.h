@@ -3,16 +3,22 @@
 
 #include <boost/context/detail/fcontext.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
 
+#include "absl/base/config.h"
 #include "absl/container/flat_hash_map.h"
 #include "absl/strings/string_view.h"
 #include "client/base/execution_context_stack.h"
 #include "client/base/location.h"
 #include "client/base/yield_handle.h"
+
+#ifdef ABSL_HAVE_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace pelko {
 
@@ -141,6 +147,17 @@ class ExecutionContext {
   // Makes the context fresh for reuse.
   void Reset();
 
+  // Tell AddressSanitizer of every stack switch, so that it checks and
+  // unwinds the stack that really runs; empty in other builds. The caller's
+  // side: SwitchingIn before the jump into the context, SwitchedBack once it
+  // returns. The context's side: SwitchedIn on arrival, SwitchingOut before a
+  // yield, Finishing before the last jump out of a finished run.
+  void SwitchingIn();
+  void SwitchedBack();
+  void SwitchedIn();
+  void SwitchingOut();
+  void Finishing();
+
   const ExecutionContextStack stack_;
   ExecutionContextPool* const pool_;
   const ThreadChecker& checker_;  // the pool's
@@ -156,6 +173,12 @@ class ExecutionContext {
   bool finished_ = false;
   bool started_ = false;
   bool interrupted_ = false;
+#ifdef ABSL_HAVE_ADDRESS_SANITIZER
+  void* caller_fake_stack_ = nullptr;
+  void* fake_stack_ = nullptr;
+  const void* caller_stack_bottom_ = nullptr;
+  std::size_t caller_stack_size_ = 0;
+#endif
 };
 
 // Yield and Resume switch in the caller's own frame. A return made right
@@ -167,7 +190,9 @@ inline void ExecutionContext::Yield(const Location& yield_location,
                                     YieldHandle* handle,
                                     std::function<void()> after_yield) {
   if (!Yield(yield_location, handle, &after_yield, UpToSwitch())) return;
+  SwitchingOut();
   resumer_ = boost::context::detail::jump_fcontext(resumer_, nullptr).fctx;
+  SwitchedIn();
 }
 
 inline void ExecutionContext::Resume(YieldHandle* handle) {
@@ -175,6 +200,36 @@ inline void ExecutionContext::Resume(YieldHandle* handle) {
   if (target == nullptr) return;
   LeaveSwitch(boost::context::detail::jump_fcontext(target, nullptr).fctx);
 }
+
+#ifdef ABSL_HAVE_ADDRESS_SANITIZER
+inline void ExecutionContext::SwitchingIn() {
+  __sanitizer_start_switch_fiber(&caller_fake_stack_, stack_.bottom(),
+                                 stack_.size());
+}
+inline void ExecutionContext::SwitchedBack() {
+  __sanitizer_finish_switch_fiber(caller_fake_stack_, nullptr, nullptr);
+}
+inline void ExecutionContext::SwitchedIn() {
+  __sanitizer_finish_switch_fiber(fake_stack_, &caller_stack_bottom_,
+                                  &caller_stack_size_);
+}
+inline void ExecutionContext::SwitchingOut() {
+  __sanitizer_start_switch_fiber(&fake_stack_, caller_stack_bottom_,
+                                 caller_stack_size_);
+}
+inline void ExecutionContext::Finishing() {
+  // The run's frames are abandoned: its fake stack goes with them.
+  fake_stack_ = nullptr;
+  __sanitizer_start_switch_fiber(nullptr, caller_stack_bottom_,
+                                 caller_stack_size_);
+}
+#else
+inline void ExecutionContext::SwitchingIn() {}
+inline void ExecutionContext::SwitchedBack() {}
+inline void ExecutionContext::SwitchedIn() {}
+inline void ExecutionContext::SwitchingOut() {}
+inline void ExecutionContext::Finishing() {}
+#endif
 
 }  // namespace pelko
 
