@@ -10,6 +10,7 @@
 #include "schemas/conformance/built_schema_files.h"
 #include "schemas/conformance/descriptor_expectations.h"
 #include "schemas/conformance/json_file.h"
+#include "schemas/conformance/library_names.h"
 #include "schemas/protobuf.h"
 
 namespace pelko::schema_conformance {
@@ -23,6 +24,7 @@ const Json::Value& LoadOrDie(const char* path) {
     if (!LoadJsonFile(path, &entry->second, &error)) {
       ADD_FAILURE() << error;
     }
+    ExpandLibraryNames(&entry->second);
   }
   return entry->second;
 }
