@@ -1,8 +1,7 @@
 // The message stream's records cut from chunks of several sizes: by the
 // record reader alone, and by the stream's delegate, which also parses each
 // record and delivers its message. The baseline parses the same records with
-// JsonCpp and nothing else. The chunks are the transport's copies, made
-// outside the timed part: taking them in and freeing them is timed.
+// JsonCpp and nothing else.
 
 #include <json/value.h>
 
@@ -10,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -56,29 +54,19 @@ std::vector<std::string> StreamChunks(int64_t chunk_size) {
   return chunks;
 }
 
-// What the transport hands over: a fresh copy of each chunk's bytes, made
-// while the timer is paused.
-std::vector<ChunkedBuffer> Deliver(benchmark::State& state,
-                                   const std::vector<std::string>& chunks) {
-  state.PauseTiming();
-  std::vector<ChunkedBuffer> delivered;
-  delivered.reserve(chunks.size());
-  for (const std::string& chunk : chunks) {
-    delivered.emplace_back(
-        Buffer(chunk.data(), static_cast<int64_t>(chunk.size())));
-  }
-  state.ResumeTiming();
-  return delivered;
+// What the host hands over: a fresh copy of the chunk's bytes.
+ChunkedBuffer Deliver(const std::string& chunk) {
+  return ChunkedBuffer(
+      Buffer(chunk.data(), static_cast<int64_t>(chunk.size())));
 }
 
 void BM_ReaderFramesRecords(benchmark::State& state) {
   const std::vector<std::string> chunks = StreamChunks(state.range(0));
   MetricsDelegate metrics;
   for (auto _ : state) {
-    std::vector<ChunkedBuffer> delivered = Deliver(state, chunks);
     StreamRecordReader reader(&metrics);
-    for (const ChunkedBuffer& chunk : delivered) {
-      reader.Append(chunk);
+    for (const std::string& chunk : chunks) {
+      reader.Append(Deliver(chunk));
       while (std::optional<absl::string_view> value = reader.ReadRecord()) {
         benchmark::DoNotOptimize(value->data());
       }
@@ -92,21 +80,20 @@ void BM_DelegateDeliversRecords(benchmark::State& state) {
   const std::vector<std::string> chunks = StreamChunks(state.range(0));
   MetricsDelegate metrics;
   const auto transport = std::make_shared<int>();  // stands for the transport
-  int64_t messages = 0;
+  int64_t delivered = 0;
   for (auto _ : state) {
-    std::vector<ChunkedBuffer> delivered = Deliver(state, chunks);
     // The network delegate is asked only for response codes and IsOnline.
     KmqStreamConnectDelegate delegate(
         transport, /*network_delegate=*/nullptr, &metrics,
         [](haldo::ds::Status) {},
-        [&messages](const std::string&, const std::string&,
-                    const Json::Value&) { ++messages; },
+        [&delivered](const std::string&, const std::string&,
+                     const Json::Value&) { ++delivered; },
         [] {}, [](haldo::ds::Status) {});
-    for (ChunkedBuffer& chunk : delivered) {
-      delegate.OnResponseDataChunkReceived(std::move(chunk));
+    for (const std::string& chunk : chunks) {
+      delegate.OnResponseDataChunkReceived(Deliver(chunk));
     }
   }
-  if (messages != state.iterations() * kRecordCount) {
+  if (delivered != state.iterations() * kRecordCount) {
     state.SkipWithError("records were lost");
   }
   state.SetItemsProcessed(state.iterations() * kRecordCount);
