@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes read as UTF-16 units.
   std::u16string units(size / 2, u'\0');
-  std::memcpy(units.data(), data, units.size() * 2);
+  if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
   std::string narrow = "untouched";
   const bool narrowed = pelko::Narrow(units, &narrow);
   Check(narrowed == pelko::win32::ExactUtf8FromWide(units).has_value());

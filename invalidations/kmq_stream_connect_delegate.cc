@@ -20,6 +20,17 @@ bool IsArrayOfSize(const Json::Value& value, Json::ArrayIndex size) {
   return value.isArray() && value.size() == size;
 }
 
+// The message of a record shaped [[<index>, [<message>]]]; null for any other
+// shape. Each array element is looked up once.
+const Json::Value* FindMessage(const Json::Value& root) {
+  if (!IsArrayOfSize(root, 1)) return nullptr;
+  const Json::Value& entry = root[0];
+  if (!IsArrayOfSize(entry, 2)) return nullptr;
+  const Json::Value& messages = entry[1];
+  if (!IsArrayOfSize(messages, 1)) return nullptr;
+  return &messages[0];
+}
+
 // The members of a message that are read, found in one pass.
 enum MessageMember {
   kCategory,
@@ -81,13 +92,14 @@ void KmqStreamConnectDelegate::OnResponseComplete(
 
 void KmqStreamConnectDelegate::ParseMessage(absl::string_view record) {
   Json::Value root;
-  if (!json_parser_.Parse(record, &root) || !IsArrayOfSize(root, 1) ||
-      !IsArrayOfSize(root[0], 2) || !IsArrayOfSize(root[0][1], 1)) {
+  const Json::Value* const found =
+      json_parser_.Parse(record, &root) ? FindMessage(root) : nullptr;
+  if (found == nullptr) {
     PELKO_LOG_IN_FILE(kKmqStreamLogFile, ERROR)
         << "unexpected json format, ignoring " << record;
     return;
   }
-  const Json::Value& message = root[0][1][0];
+  const Json::Value& message = *found;
   const Json::Value* members[kMessageMemberCount];
   std::fill(std::begin(members), std::end(members),
             &Json::Value::nullSingleton());

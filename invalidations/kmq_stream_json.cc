@@ -13,12 +13,17 @@ void FindJsonMembers(const Json::Value& value,
                      absl::Span<const absl::string_view> names,
                      absl::Span<const Json::Value*> found) {
   if (!value.isObject()) return;
-  for (auto member = value.begin(); member != value.end(); ++member) {
-    const char* end = nullptr;
-    const char* begin = member.memberName(&end);
-    const absl::string_view name(begin, static_cast<size_t>(end - begin));
+  for (auto member = value.begin(), end = value.end(); member != end;
+       ++member) {
+    const char* name_end = nullptr;
+    const char* name_begin = member.memberName(&name_end);
+    const absl::string_view name(name_begin,
+                                 static_cast<size_t>(name_end - name_begin));
     for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == name) found[i] = &*member;
+      if (names[i] == name) {
+        found[i] = &*member;
+        break;  // the names differ
+      }
     }
   }
 }

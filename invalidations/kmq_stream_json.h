@@ -21,7 +21,8 @@ const Json::Value& JsonMember(const Json::Value& value, const char* name);
 // The members of `value` named `names`, found in one pass over its members,
 // where a lookup per name would cost about as much each: `found[i]` becomes
 // the member named names[i]. An entry stays as it was where `value` is not
-// an object or has no such member. `found` is as long as `names`.
+// an object or has no such member. `found` is as long as `names`, and the
+// names differ.
 void FindJsonMembers(const Json::Value& value,
                      absl::Span<const absl::string_view> names,
                      absl::Span<const Json::Value*> found);

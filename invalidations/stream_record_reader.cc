@@ -24,13 +24,25 @@ void StreamRecordReader::Append(const ChunkedBuffer& chunk) {
   }
 }
 
+absl::string_view StreamRecordReader::ReadValue() {
+  PELKO_SOFT_CHECK_IN_FILE(kKmqStreamLogFile, metrics_delegate_,
+                           value_length_ > 0,
+                           check_ids::kmq_stream::kReadValueLengthPositive);
+  if (value_length_ <= 0 || pending_size() < value_length_) return {};
+  const absl::string_view value(pending_.data() + read_offset_,
+                                static_cast<size_t>(value_length_));
+  read_offset_ += static_cast<size_t>(value_length_);
+  return value;
+}
+
 std::optional<absl::string_view> StreamRecordReader::ReadRecord() {
   if (value_length_ == kReadingLength) {
     value_length_ = ReadLength();
     if (value_length_ == kReadingLength) return std::nullopt;
   }
-  std::optional<absl::string_view> value = ReadValue();
-  if (value) value_length_ = kReadingLength;
+  const absl::string_view value = ReadValue();
+  if (value.empty()) return std::nullopt;
+  value_length_ = kReadingLength;
   return value;
 }
 
@@ -69,19 +81,6 @@ bool StreamRecordReader::ExtendLengthLine(char c) {
   line.last = c;
   ++line.size;
   return true;
-}
-
-std::optional<absl::string_view> StreamRecordReader::ReadValue() {
-  PELKO_SOFT_CHECK_IN_FILE(kKmqStreamLogFile, metrics_delegate_,
-                           value_length_ > 0,
-                           check_ids::kmq_stream::kReadValueLengthPositive);
-  if (value_length_ <= 0 || pending_size() < value_length_) {
-    return std::nullopt;
-  }
-  const absl::string_view value(pending_.data() + read_offset_,
-                                static_cast<size_t>(value_length_));
-  read_offset_ += static_cast<size_t>(value_length_);
-  return value;
 }
 
 }  // namespace pelko::invalidations::internal

@@ -86,8 +86,8 @@ class StreamRecordReader {
   bool ExtendLengthLine(char c);
 
   // The value of `value_length_` bytes once all have arrived, read; else
-  // std::nullopt, with nothing read.
-  std::optional<absl::string_view> ReadValue();
+  // an empty view, with nothing read (a value is never empty).
+  absl::string_view ReadValue();
 
   MetricsDelegate* const metrics_delegate_;
   // The bytes received; those before `read_offset_` are read, and go when

@@ -17,8 +17,12 @@ cmake --build "$build_dir"
 
 # Guard-page death tests expect the raw SIGSEGV, which AddressSanitizer's
 # own handler would turn into a report; the interpreter that binding tests
-# embed keeps its objects to the end, which is no leak of ours.
+# embed keeps its objects to the end, which is no leak of ours. Python's own
+# allocator hands out memory LeakSanitizer does not scan, so what only
+# Python objects point to (pybind11's function records) would read as
+# leaked: the interpreter allocates with malloc instead.
 export ASAN_OPTIONS="handle_segv=0"
+export PYTHONMALLOC=malloc
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

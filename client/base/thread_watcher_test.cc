@@ -60,12 +60,16 @@ class RecordingDelegate : public ThreadWatcher::Delegate {
   std::vector<std::string>* const reports_;
 };
 
-// The periodic check waits for 10 s of real time here, longer than any of
-// these tests: every check below is a direct call, on virtual time.
+// Every check below is a direct call, on virtual time. The watcher's own
+// periodic check is scheduled while the clock stands far ahead, then the
+// clock is set back: the tests never reach its due time, so the watcher
+// thread never checks in between, however late it first looks.
 class ThreadWatcherTest : public ::testing::Test {
  protected:
   static constexpr absl::Duration kThreshold = absl::Seconds(100);
   static constexpr absl::Duration kPeriod = absl::Seconds(10);
+
+  ThreadWatcherTest() { clock_.SetNow(0); }
 
   // A task starts on `executor` and keeps running.
   static void StartTask(TaskExecutor& executor) {
@@ -84,7 +88,7 @@ class ThreadWatcherTest : public ::testing::Test {
     }
   }
 
-  ScopedVirtualSteadyClock clock_;
+  ScopedVirtualSteadyClock clock_{TimePointPlus(0, absl::Hours(1000))};
   RecordingTaskExecutor a_;
   RecordingTaskExecutor b_;
   std::vector<std::string> reports_;
