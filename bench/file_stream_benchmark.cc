@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,8 @@ constexpr std::int64_t kReadSize = 1 << 20;
 class CachedFile {
  public:
   CachedFile() {
-    std::ofstream(drive_.Host("file"), std::ios::binary)
-        << std::string(4 * kReadSize, 'x');
-    std::ifstream warm(drive_.Host("file"), std::ios::binary);
-    std::string ignored((std::istreambuf_iterator<char>(warm)), {});
+    drive_.WriteHostFile("file", std::string(4 * kReadSize, 'x'));
+    drive_.ReadHostFile("file");  // into the page cache
   }
   std::string path() const { return drive_.Path("file"); }
   std::string host() const { return drive_.Host("file"); }

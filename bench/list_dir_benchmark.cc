@@ -2,7 +2,6 @@
 // std::filesystem::directory_iterator with a status call per entry.
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ class FilledDirectory {
  public:
   FilledDirectory() {
     for (int i = 0; i < kEntries; ++i) {
-      std::ofstream(drive_.Host("f" + std::to_string(i))) << i;
+      drive_.WriteHostFile("f" + std::to_string(i), std::to_string(i));
     }
   }
   std::string path() const { return drive_.Path(); }

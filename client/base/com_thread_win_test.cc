@@ -2,15 +2,13 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "absl/synchronization/mutex.h"
 #include "absl/synchronization/notification.h"
 #include "client/base/executor_thread.h"
+#include "client/base/testing/recorded_events.h"
 #include "client/base/testing/scoped_log_capture.h"
 #include "client/base/thread_identity.h"
 #include "platform/win32/windows.h"
@@ -21,25 +19,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-// What ran on the COM thread, in order.
-class Events {
- public:
-  void Add(std::string event) {
-    absl::MutexLock lock(&mutex_);
-    events_.push_back(std::move(event));
-  }
-  std::vector<std::string> Get() const {
-    absl::MutexLock lock(&mutex_);
-    return events_;
-  }
-
- private:
-  mutable absl::Mutex mutex_;
-  std::vector<std::string> events_;
-};
-
 TEST(ComThreadTest, RunsLoopTasksInTheApartmentOnANamedThread) {
-  Events events;
+  RecordedEvents events;
   absl::Notification ran;
   {
     ComThread com("shell", nullptr);
@@ -93,7 +74,7 @@ TEST(ComThreadTest, DestructionRightAfterConstructionWaitsForTheThread) {
 }
 
 TEST(ComThreadTest, QuitMessageEndsTheApartmentButNotTheThread) {
-  Events events;
+  RecordedEvents events;
   absl::Notification running;
   std::atomic<DWORD> thread_id{0};
   ComThread com("quit", nullptr);

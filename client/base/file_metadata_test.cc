@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -17,10 +16,6 @@ namespace {
 
 class FileMetadataTest : public ::testing::Test {
  protected:
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-
   win32::ScopedTempDrive drive_;
 };
 
@@ -33,7 +28,7 @@ TEST(FileTypeTest, PrintsItsName) {
 }
 
 TEST_F(FileMetadataTest, StatFileFillsTheRecord) {
-  WriteHostFile("file", "12345");
+  drive_.WriteHostFile("file", "12345");
   ASSERT_EQ(SetHidden(drive_.Path("file"), true), haldo::ds::SUCCESS);
   const absl::Time modified = absl::FromUnixSeconds(1'600'000'000) +
                               absl::Nanoseconds(1200);
@@ -74,7 +69,7 @@ TEST_F(FileMetadataTest, StatFileKeepsThePathOnFailure) {
 }
 
 TEST_F(FileMetadataTest, Predicates) {
-  WriteHostFile("file", "");
+  drive_.WriteHostFile("file", "");
   EXPECT_TRUE(PathExists(drive_.Path("file")));
   EXPECT_TRUE(IsRegularFile(drive_.Path("file")));
   EXPECT_FALSE(IsDirectory(drive_.Path("file")));
@@ -88,7 +83,7 @@ TEST_F(FileMetadataTest, Predicates) {
 
 TEST_F(FileMetadataTest, GetNearestExistingDirWalksUp) {
   mkdir(drive_.Host("existing").c_str(), 0777);
-  WriteHostFile("existing\\file", "");
+  drive_.WriteHostFile("existing\\file", "");
   const struct {
     std::string path;
     std::string dir;

@@ -18,14 +18,6 @@ using ::testing::IsEmpty;
 
 class FileOpenTest : public ::testing::Test {
  protected:
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream file(drive_.Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-
   const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
   win32::ScopedTempDrive drive_;
 };
@@ -45,7 +37,7 @@ TEST_F(FileOpenTest, OpenFileHandleGivesTheCallersHandle) {
 }
 
 TEST_F(FileOpenTest, StdioModesOpenAsFopenWould) {
-  WriteHostFile("file", "abc");
+  drive_.WriteHostFile("file", "abc");
   const struct {
     const char* mode;
     const char* written;
@@ -64,13 +56,13 @@ TEST_F(FileOpenTest, StdioModesOpenAsFopenWould) {
         << c.mode;
     if (c.written != nullptr) std::fputs(c.written, stream);
     EXPECT_EQ(std::fclose(stream), 0);
-    EXPECT_EQ(ReadHostFile("file"), c.result) << c.mode;
+    EXPECT_EQ(drive_.ReadHostFile("file"), c.result) << c.mode;
   }
   EXPECT_THAT(log_.entries(), IsEmpty());
 }
 
 TEST_F(FileOpenTest, StdioStreamClosesItsHandleAndShareRecord) {
-  WriteHostFile("file", "abc");
+  drive_.WriteHostFile("file", "abc");
   std::FILE* stream = nullptr;
   ASSERT_EQ(OpenStdioFile(drive_.Path("file"), "rb", &stream),
             haldo::ds::SUCCESS);
@@ -119,7 +111,7 @@ TEST_F(FileOpenTest, BadModesAreRefused) {
 }
 
 TEST_F(FileOpenTest, OpenFstreamOpensTheMappedFile) {
-  WriteHostFile("file", "abc");
+  drive_.WriteHostFile("file", "abc");
   std::fstream stream;
   OpenFstream(drive_.Path("file"), std::ios::in | std::ios::binary, &stream);
   ASSERT_TRUE(stream.good());
@@ -144,7 +136,7 @@ TEST_F(FileOpenTest, ReadFileToBufferReadsTheWholeFile) {
   for (const auto& c : cases) {
     std::string bytes(c.size, '\0');
     for (std::size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i);
-    WriteHostFile(c.name, bytes);
+    drive_.WriteHostFile(c.name, bytes);
     Buffer buffer;
     ASSERT_EQ(ReadFileToBuffer(drive_.Path(c.name), &buffer),
               haldo::ds::SUCCESS);

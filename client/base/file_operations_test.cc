@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "absl/time/civil_time.h"
@@ -17,13 +16,6 @@ namespace {
 
 class FileOperationsTest : public ::testing::Test {
  protected:
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream file(drive_.Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
   DWORD Attributes(const std::string& name) {
     return GetFileAttributesW(drive_.Wide(name).c_str());
   }
@@ -34,14 +26,14 @@ class FileOperationsTest : public ::testing::Test {
 
 TEST_F(FileOperationsTest, CreateNewFileLeavesAnExistingFileAlone) {
   ASSERT_EQ(CreateNewFile(drive_.Path("file")), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), "");
-  WriteHostFile("file", "data");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "");
+  drive_.WriteHostFile("file", "data");
   EXPECT_EQ(CreateNewFile(drive_.Path("file")), haldo::ds::FILE_EXISTS);
-  EXPECT_EQ(ReadHostFile("file"), "data");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "data");
 }
 
 TEST_F(FileOperationsTest, SetFileModeFollowsTheOwnerWriteBit) {
-  WriteHostFile("file", "data");
+  drive_.WriteHostFile("file", "data");
   ASSERT_EQ(SetHidden(drive_.Path("file"), true), haldo::ds::SUCCESS);
   ASSERT_EQ(SetFileMode(drive_.Path("file"), 0444), haldo::ds::SUCCESS);
   EXPECT_EQ(Attributes("file"),
@@ -55,7 +47,7 @@ TEST_F(FileOperationsTest, SetFileModeFollowsTheOwnerWriteBit) {
 }
 
 TEST_F(FileOperationsTest, SetFileTimesClampsIntoTheStorableRange) {
-  WriteHostFile("file", "");
+  drive_.WriteHostFile("file", "");
   const absl::Time in_1970 = absl::FromCivil(absl::CivilSecond(1970, 6, 1),
                                              absl::UTCTimeZone());
   const absl::Time in_1980 = absl::FromCivil(absl::CivilSecond(1980, 1, 1),
@@ -72,17 +64,17 @@ TEST_F(FileOperationsTest, SetFileTimesClampsIntoTheStorableRange) {
 }
 
 TEST_F(FileOperationsTest, RenameCopyAndLink) {
-  WriteHostFile("a", "first");
-  WriteHostFile("b", "second");
+  drive_.WriteHostFile("a", "first");
+  drive_.WriteHostFile("b", "second");
   ASSERT_EQ(RenamePath(drive_.Path("a"), drive_.Path("b")), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("b"), "first");
-  WriteHostFile("c", "old");
+  EXPECT_EQ(drive_.ReadHostFile("b"), "first");
+  drive_.WriteHostFile("c", "old");
   ASSERT_EQ(CopySingleFile(drive_.Path("b"), drive_.Path("c")),
             haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("c"), "first");
+  EXPECT_EQ(drive_.ReadHostFile("c"), "first");
   ASSERT_EQ(MakeHardLink(drive_.Path("b"), drive_.Path("d")),
             haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("d"), "first");
+  EXPECT_EQ(drive_.ReadHostFile("d"), "first");
   EXPECT_EQ(MakeHardLink(drive_.Path("b"), drive_.Path("d")),
             haldo::ds::FILE_EXISTS);
   EXPECT_EQ(RenamePath(drive_.Path("\xC3("), drive_.Path("x")),

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -46,13 +45,6 @@ class FileStreamTest : public ::testing::Test {
  protected:
   ~FileStreamTest() override { FileStream::SetMaxOpenFiles(10'000); }
 
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream file(drive_.Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
   static std::string Text(const Buffer& buffer) {
     return std::string(buffer.data(), buffer.size());
   }
@@ -62,7 +54,7 @@ class FileStreamTest : public ::testing::Test {
 };
 
 TEST_F(FileStreamTest, OpenModes) {
-  WriteHostFile("existing", "data");
+  drive_.WriteHostFile("existing", "data");
   const int before = FileStream::GetOpenFileCount();
   const struct {
     const char* name;
@@ -84,8 +76,8 @@ TEST_F(FileStreamTest, OpenModes) {
               before + (c.status == haldo::ds::SUCCESS ? 1 : 0));
   }
   EXPECT_EQ(FileStream::GetOpenFileCount(), before);
-  EXPECT_EQ(ReadHostFile("existing"), "data");
-  EXPECT_EQ(ReadHostFile("new"), "");
+  EXPECT_EQ(drive_.ReadHostFile("existing"), "data");
+  EXPECT_EQ(drive_.ReadHostFile("new"), "");
   EXPECT_EQ(GetFileAttributesW(drive_.Wide("new").c_str()),
             FILE_ATTRIBUTE_SPARSE_FILE);
 }
@@ -148,7 +140,7 @@ TEST_F(FileStreamTest, MovesKeepTheCount) {
 }
 
 TEST_F(FileStreamTest, ReadsWithinTheFile) {
-  WriteHostFile("ten", "0123456789");
+  drive_.WriteHostFile("ten", "0123456789");
   FileStream stream(drive_.Path("ten"));
   ASSERT_EQ(stream.Open(FileStream::kRead), haldo::ds::SUCCESS);
   const struct {
@@ -172,7 +164,7 @@ TEST_F(FileStreamTest, ReadsWithinTheFile) {
 }
 
 TEST_F(FileStreamTest, ReadRefusesSizesOutsideOneCall) {
-  WriteHostFile("ten", "0123456789");
+  drive_.WriteHostFile("ten", "0123456789");
   FileStream stream(drive_.Path("ten"));
   ASSERT_EQ(stream.Open(FileStream::kRead), haldo::ds::SUCCESS);
   for (const auto& [offset, size] : std::vector<std::pair<int64_t, int64_t>>{
@@ -187,28 +179,28 @@ TEST_F(FileStreamTest, WritesBuffersAndChunksAtOffsets) {
   FileStream stream(drive_.Path("file"));
   ASSERT_EQ(stream.Open(FileStream::kReadWrite), haldo::ds::SUCCESS);
   ASSERT_EQ(stream.Write(Buffer(), 0), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), "");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "");
   ChunkedBuffer chunks;
   chunks.Append(Buffer("abc", 3));
   chunks.Append(Buffer("defg", 4));
   ASSERT_EQ(stream.Write(std::move(chunks), 10), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), std::string(10, '\0') + "abcdefg");
+  EXPECT_EQ(drive_.ReadHostFile("file"), std::string(10, '\0') + "abcdefg");
   ASSERT_EQ(stream.Write(Buffer("XY", 2), 1), haldo::ds::SUCCESS);
   ASSERT_EQ(stream.Append(Buffer("!", 1)), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"),
+  EXPECT_EQ(drive_.ReadHostFile("file"),
             std::string("\0XY", 3) + std::string(7, '\0') + "abcdefg!");
 
   ASSERT_EQ(stream.Truncate(3), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), std::string("\0XY", 3));
+  EXPECT_EQ(drive_.ReadHostFile("file"), std::string("\0XY", 3));
   ASSERT_EQ(stream.Truncate(5), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), std::string("\0XY\0\0", 5));
+  EXPECT_EQ(drive_.ReadHostFile("file"), std::string("\0XY\0\0", 5));
   ASSERT_EQ(stream.Truncate(0), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("file"), "");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "");
   EXPECT_THAT(log_.entries(), IsEmpty());
 }
 
 TEST_F(FileStreamTest, LayerFailuresAreLoggedAndReported) {
-  WriteHostFile("file", "data");
+  drive_.WriteHostFile("file", "data");
   FileStream stream(drive_.Path("file"));
   ASSERT_EQ(stream.Open(FileStream::kRead), haldo::ds::SUCCESS);
 
@@ -253,7 +245,7 @@ TEST_F(FileStreamTest, ShortWriteIsAFailure) {
     status = stream.Write(Buffer("ab", 2), 0);
   }
   EXPECT_EQ(status, haldo::ds::FILE_IO_ERROR);
-  EXPECT_EQ(ReadHostFile("file"), "a");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "a");
 }
 
 }  // namespace

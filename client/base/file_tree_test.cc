@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,13 +25,6 @@ using ::testing::UnorderedElementsAre;
 
 class FileTreeTest : public ::testing::Test {
  protected:
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream file(drive_.Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
   bool HostExists(const std::string& name) {
     struct stat status;
     return lstat(drive_.Host(name).c_str(), &status) == 0;
@@ -42,9 +34,9 @@ class FileTreeTest : public ::testing::Test {
     for (const char* dir : {"a", "a\\b", "a\\b\\c"}) {
       mkdir(drive_.Host(dir).c_str(), 0777);
     }
-    WriteHostFile("a\\x.txt", "x");
-    WriteHostFile("a\\b\\y.txt", "y");
-    WriteHostFile("a\\b\\c\\z.txt", "z");
+    drive_.WriteHostFile("a\\x.txt", "x");
+    drive_.WriteHostFile("a\\b\\y.txt", "y");
+    drive_.WriteHostFile("a\\b\\c\\z.txt", "z");
   }
 
   const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
@@ -94,7 +86,7 @@ TEST_F(FileTreeTest, ListDirWithMetadataJoinsThePaths) {
 // nowhere is left out as StatFile fails on it.
 TEST_F(FileTreeTest, ListDirWithMetadataAgreesWithStatFile) {
   MakeTree();
-  WriteHostFile("a\\big.bin", std::string(70'000, 'x'));
+  drive_.WriteHostFile("a\\big.bin", std::string(70'000, 'x'));
   ASSERT_EQ(SetHidden(drive_.Path("a\\big.bin"), true), haldo::ds::SUCCESS);
   ASSERT_EQ(SetFileMode(drive_.Path("a\\x.txt"), 0444), haldo::ds::SUCCESS);
   ASSERT_EQ(symlink("b", drive_.Host("a\\dir_link").c_str()), 0);
@@ -123,7 +115,7 @@ TEST_F(FileTreeTest, CreateDirRecursiveCreatesTheMissingOnes) {
   ASSERT_EQ(CreateDirRecursive(drive_.Path("a\\b\\c")), haldo::ds::SUCCESS);
   EXPECT_TRUE(IsDirectory(drive_.Path("a\\b\\c")));
   EXPECT_EQ(CreateDirRecursive(drive_.Path("a\\b")), haldo::ds::SUCCESS);
-  WriteHostFile("file", "");
+  drive_.WriteHostFile("file", "");
   EXPECT_EQ(CreateDirRecursive(drive_.Path("file\\d")),
             haldo::ds::FILE_IS_NOT_A_DIRECTORY);
   EXPECT_EQ(CreateDir(drive_.Path("a")), haldo::ds::FILE_EXISTS);
@@ -168,7 +160,7 @@ TEST_F(FileTreeTest, RemoveDirRemovesEverythingItCan) {
 TEST_F(FileTreeTest, RemoveDirRemovesLinksNotWhatTheyLeadTo) {
   MakeTree();
   mkdir(drive_.Host("outside").c_str(), 0777);
-  WriteHostFile("outside\\keep.txt", "keep");
+  drive_.WriteHostFile("outside\\keep.txt", "keep");
   ASSERT_EQ(symlink(drive_.Host("outside").c_str(),
                     drive_.Host("a\\linked_dir").c_str()),
             0);
@@ -177,17 +169,17 @@ TEST_F(FileTreeTest, RemoveDirRemovesLinksNotWhatTheyLeadTo) {
             0);
   EXPECT_EQ(RemoveDir(drive_.Path("a")), haldo::ds::SUCCESS);
   EXPECT_FALSE(HostExists("a"));
-  EXPECT_EQ(ReadHostFile("outside\\keep.txt"), "keep");
+  EXPECT_EQ(drive_.ReadHostFile("outside\\keep.txt"), "keep");
 }
 
 TEST_F(FileTreeTest, CopyDirCopiesTheTreeAndOverwrites) {
   MakeTree();
   mkdir(drive_.Host("copy").c_str(), 0777);
-  WriteHostFile("copy\\x.txt", "old");
+  drive_.WriteHostFile("copy\\x.txt", "old");
   ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("copy\\x.txt"), "x");
-  EXPECT_EQ(ReadHostFile("copy\\b\\y.txt"), "y");
-  EXPECT_EQ(ReadHostFile("copy\\b\\c\\z.txt"), "z");
+  EXPECT_EQ(drive_.ReadHostFile("copy\\x.txt"), "x");
+  EXPECT_EQ(drive_.ReadHostFile("copy\\b\\y.txt"), "y");
+  EXPECT_EQ(drive_.ReadHostFile("copy\\b\\c\\z.txt"), "z");
 }
 
 TEST_F(FileTreeTest, CopyDirRefusesATargetInsideItsSource) {
@@ -205,7 +197,7 @@ TEST_F(FileTreeTest, CopyDirCopiesLinksAsLinks) {
             0);
   ASSERT_EQ(symlink("../x.txt", drive_.Host("a\\b\\file_link").c_str()), 0);
   ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
-  EXPECT_EQ(ReadHostFile("copy\\b\\y.txt"), "y");
+  EXPECT_EQ(drive_.ReadHostFile("copy\\b\\y.txt"), "y");
   // The links lead where the originals did.
   struct stat status;
   ASSERT_EQ(lstat(drive_.Host("copy\\b\\loop").c_str(), &status), 0);
@@ -214,7 +206,7 @@ TEST_F(FileTreeTest, CopyDirCopiesLinksAsLinks) {
             std::filesystem::canonical(drive_.Host("a")));
   ASSERT_EQ(lstat(drive_.Host("copy\\b\\file_link").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(ReadHostFile("copy\\b\\file_link"), "x");
+  EXPECT_EQ(drive_.ReadHostFile("copy\\b\\file_link"), "x");
 }
 
 TEST_F(FileTreeTest, CopyDirReportsAMissingSource) {

@@ -3,18 +3,17 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "absl/synchronization/mutex.h"
 #include "absl/synchronization/notification.h"
 #include "absl/time/time.h"
 #include "client/base/location.h"
 #include "client/base/scoped_virtual_steady_clock.h"
+#include "client/base/testing/recorded_events.h"
 #include "client/base/testing/scoped_log_capture.h"
 #include "platform/win32/windows.h"
 
@@ -28,26 +27,6 @@ constexpr char kQuitError[] =
     "Run Run called on MessageLoop that's already been Quit!";
 constexpr char kDisabledError[] =
     "ScheduleWork Tried to ScheduleWork on a disabled MessageLoop!";
-
-// What tasks did, in order; tasks may run on another thread.
-class Events {
- public:
-  void Add(std::string event) {
-    absl::MutexLock lock(&mutex_);
-    events_.push_back(std::move(event));
-  }
-  std::function<void()> Adder(std::string event) {
-    return [this, event] { Add(event); };
-  }
-  std::vector<std::string> Get() const {
-    absl::MutexLock lock(&mutex_);
-    return events_;
-  }
-
- private:
-  mutable absl::Mutex mutex_;
-  std::vector<std::string> events_;
-};
 
 // A manual-reset event closed when the test ends.
 class Event {
@@ -74,7 +53,7 @@ std::unique_ptr<MessageLoop> NewLoop(bool pump) {
 class MessageLoopTest : public ::testing::TestWithParam<bool> {
  protected:
   std::unique_ptr<MessageLoop> loop_ = NewLoop(GetParam());
-  Events events_;
+  RecordedEvents events_;
 };
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPump, MessageLoopTest,
@@ -161,10 +140,11 @@ TEST_P(MessageLoopTest, DisableWhileRunningClearsWhenRunEnds) {
 
 // A task whose destruction posts to its loop and quits it, as a task
 // holding the last reference to an object that does so on destruction.
-std::function<void()> ReentrantTask(MessageLoop* loop, Events* events) {
+std::function<void()> ReentrantTask(MessageLoop* loop,
+                                    RecordedEvents* events) {
   struct OnDestruction {
     MessageLoop* loop;
-    Events* events;
+    RecordedEvents* events;
     ~OnDestruction() {
       loop->ScheduleWork(absl::ZeroDuration(), PELKO_HERE,
                          events->Adder("posted on destruction"));
@@ -380,7 +360,7 @@ TEST(MessageLoopPumpTest, QuitMessageFromAnotherThreadQuitsTheLoop) {
   std::unique_ptr<MessageLoop> loop = NewLoop(/*pump=*/true);
   std::atomic<DWORD> loop_thread_id{0};
   absl::Notification running;
-  Events events;
+  RecordedEvents events;
   loop->PostTask(PELKO_HERE, [&] {
     loop_thread_id = GetCurrentThreadId();
     running.Notify();

@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "absl/synchronization/blocking_counter.h"
-#include "absl/synchronization/mutex.h"
 #include "absl/synchronization/notification.h"
 #include "absl/time/time.h"
 #include "client/base/execution_context.h"
 #include "client/base/executor_thread.h"
 #include "client/base/scoped_virtual_steady_clock.h"
+#include "client/base/testing/recorded_events.h"
 #include "client/base/thread_identity.h"
 #include "client/base/tracer.h"
 
@@ -31,26 +31,9 @@ using ::testing::UnorderedElementsAre;
 // Generous: reached only when the behaviour under test is broken.
 constexpr absl::Duration kTimeout = absl::Seconds(30);
 
-// A list that tasks on the executor's thread append to.
-class Events {
- public:
-  void Add(std::string event) {
-    absl::MutexLock lock(&mutex_);
-    events_.push_back(std::move(event));
-  }
-  std::vector<std::string> Get() const {
-    absl::MutexLock lock(&mutex_);
-    return events_;
-  }
-
- private:
-  mutable absl::Mutex mutex_;
-  std::vector<std::string> events_;
-};
-
 TEST(ThreadExecutorTest, RunsTasksWithoutDelayInPostingOrderOnItsThread) {
   ExecutorThread thread("worker", nullptr);
-  Events events;
+  RecordedEvents events;
   absl::Notification done;
   std::uint32_t id_on_thread = 0;
   thread.PostTask(PELKO_HERE, [&] { events.Add("first"); });
@@ -89,7 +72,7 @@ TEST(ThreadExecutorTest, NamesItsThreadForTheSystem) {
 TEST(ThreadExecutorTest, RunsDelayedTasksInDueOrder) {
   ScopedVirtualSteadyClock clock;
   ExecutorThread thread("worker", nullptr);
-  Events events;
+  RecordedEvents events;
   absl::BlockingCounter due_tasks(4);
   const auto post = [&](absl::Duration delay, std::string name) {
     thread.PostDelayedTask(delay, PELKO_HERE, [&, name] {
@@ -119,7 +102,7 @@ TEST(ThreadExecutorTest, RunsDelayedTasksInDueOrder) {
 TEST(ThreadExecutorTest, DelayedTaskPostedByATaskRunsInDueOrder) {
   ScopedVirtualSteadyClock clock;
   ExecutorThread thread("worker", nullptr);
-  Events events;
+  RecordedEvents events;
   absl::Notification second_posted;
   absl::Notification clock_moved;
   absl::BlockingCounter due_tasks(3);
@@ -159,7 +142,7 @@ TEST(ThreadExecutorTest, EarlierDelayedTaskWakesTheWaitingThread) {
 
 TEST(ThreadExecutorTest, StopRunsQueuedTasksAndDropsTheRest) {
   ExecutorThread thread("worker", nullptr);
-  Events events;
+  RecordedEvents events;
   thread.Pause(nullptr);  // holds everything posted below until Stop
   thread.PostTask(PELKO_HERE, [&] { events.Add("queued 1"); });
   thread.PostTask(PELKO_HERE, [&] { events.Add("queued 2"); });
@@ -205,7 +188,7 @@ TEST(ThreadExecutorTest, PauseWithAHookRunsBatchesAndCallsTheHook) {
 
 TEST(ThreadExecutorTest, RunInContextRunsOnTheThreadsPool) {
   ExecutorThread thread("worker", nullptr);
-  Events events;
+  RecordedEvents events;
   absl::Notification done;
   thread.RunInContext(PELKO_HERE, [&](ExecutionContext* context) {
     events.Add(ExecutionContext::Current() == context ? "on its context"
@@ -222,7 +205,7 @@ TEST(ThreadExecutorTest, RunInContextRunsOnTheThreadsPool) {
 }
 
 TEST(ThreadExecutorTest, OnExitIsTheThreadsLastAction) {
-  Events events;
+  RecordedEvents events;
   absl::Notification exited;
   {
     ExecutorThread thread("worker", nullptr);
@@ -321,20 +304,15 @@ TEST(ThreadExecutorTest, HandleMayGoWhileItsThreadStopsItself) {
 class ThreadNameLog : public TraceRecorder {
  public:
   void RecordTraceEvent(const TraceEvent& event) override {
-    absl::MutexLock lock(&mutex_);
-    if (event.type() == TraceEvent::THREAD_NAME) names_.push_back(event.name());
+    if (event.type() == TraceEvent::THREAD_NAME) names_.Add(event.name());
   }
   void BeginFieldEvent(FieldEvent, std::uint64_t) override {}
   void EndFieldEvent(FieldEvent, bool, std::uint64_t) override {}
 
-  std::vector<std::string> names() const {
-    absl::MutexLock lock(&mutex_);
-    return names_;
-  }
+  std::vector<std::string> names() const { return names_.Get(); }
 
  private:
-  mutable absl::Mutex mutex_;
-  std::vector<std::string> names_;
+  RecordedEvents names_;
 };
 
 TEST(ThreadExecutorTest, TracerLearnsTheThreadsName) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "platform/win32/crt_io.h"
@@ -29,20 +28,11 @@ class FileHandlesTest : public ::testing::Test {
                        disposition, flags, nullptr);
   }
 
-  void WriteHostFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(drive_.Host(name), std::ios::binary) << bytes;
-  }
-
-  std::string ReadHostFile(const std::string& name) {
-    std::ifstream file(drive_.Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
-
   ScopedTempDrive drive_;
 };
 
 TEST_F(FileHandlesTest, OpenFailuresSetTheWindowsCodes) {
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   mkdir(drive_.Host("dir").c_str(), 0777);
   const struct {
     const char* name;
@@ -70,12 +60,12 @@ TEST_F(FileHandlesTest, OpenFailuresSetTheWindowsCodes) {
 }
 
 TEST_F(FileHandlesTest, CreateAlwaysOnAnExistingFileTruncatesAndSays183) {
-  WriteHostFile("file", "old bytes");
+  drive_.WriteHostFile("file", "old bytes");
   const HANDLE file = Open("file", GENERIC_WRITE, 0, CREATE_ALWAYS);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   CloseHandle(file);
-  EXPECT_EQ(ReadHostFile("file"), "");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "");
 }
 
 TEST_F(FileHandlesTest, ReadsWritesSeeksAndCutsAtThePointer) {
@@ -103,11 +93,11 @@ TEST_F(FileHandlesTest, ReadsWritesSeeksAndCutsAtThePointer) {
   EXPECT_FALSE(SetFilePointerEx(file, distance, nullptr, FILE_BEGIN));
   EXPECT_EQ(GetLastError(), ERROR_NEGATIVE_SEEK);
   CloseHandle(file);
-  EXPECT_EQ(ReadHostFile("file"), "hello");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "hello");
 }
 
 TEST_F(FileHandlesTest, HandleWithoutTheAccessIsRefused) {
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   const HANDLE file = Open("file", GENERIC_READ, kShareAll, OPEN_EXISTING);
   DWORD count = 0;
   EXPECT_FALSE(WriteFile(file, "y", 1, &count, nullptr));
@@ -121,7 +111,7 @@ TEST_F(FileHandlesTest, HandleWithoutTheAccessIsRefused) {
 }
 
 TEST_F(FileHandlesTest, ShareModesBetweenHandles) {
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   const HANDLE reader = Open("file", GENERIC_READ, FILE_SHARE_READ,
                              OPEN_EXISTING);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
@@ -160,7 +150,7 @@ TEST_F(FileHandlesTest, ShareModesBetweenHandles) {
 }
 
 TEST_F(FileHandlesTest, ReadOnlyIsEnforcedAndReportedEverywhere) {
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   const std::u16string path = drive_.Wide("file");
   ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY |
                                                    FILE_ATTRIBUTE_HIDDEN));
@@ -172,7 +162,7 @@ TEST_F(FileHandlesTest, ReadOnlyIsEnforcedAndReportedEverywhere) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_FALSE(DeleteFileW(path.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-  WriteHostFile("other", "y");
+  drive_.WriteHostFile("other", "y");
   EXPECT_FALSE(MoveFileExW(drive_.Wide("other").c_str(), path.c_str(),
                            MOVEFILE_REPLACE_EXISTING));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -207,7 +197,7 @@ TEST_F(FileHandlesTest, SparseMarkIsKeptInTheAttributeRecord) {
 }
 
 TEST_F(FileHandlesTest, FileTimesKeep100Nanoseconds) {
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   const HANDLE file =
       Open("file", FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -225,7 +215,7 @@ TEST_F(FileHandlesTest, FileTimesKeep100Nanoseconds) {
 
 TEST_F(FileHandlesTest, FindListsEveryEntryWithDotAndDotDot) {
   mkdir(drive_.Host("dir").c_str(), 0777);
-  WriteHostFile("dir\\a.txt", "abc");
+  drive_.WriteHostFile("dir\\a.txt", "abc");
   mkdir(drive_.Host("dir\\sub").c_str(), 0777);
   WIN32_FIND_DATAW entry;
   const HANDLE search =
@@ -255,7 +245,7 @@ TEST_F(FileHandlesTest, DirectoriesAreCreatedAndRemovedWithTheWindowsCodes) {
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_FALSE(CreateDirectoryW(drive_.Wide("no\\dir").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-  WriteHostFile("dir\\file", "x");
+  drive_.WriteHostFile("dir\\file", "x");
   EXPECT_FALSE(RemoveDirectoryW(dir.c_str()));
   EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
   EXPECT_FALSE(DeleteFileW(dir.c_str()));
@@ -267,20 +257,20 @@ TEST_F(FileHandlesTest, DirectoriesAreCreatedAndRemovedWithTheWindowsCodes) {
 }
 
 TEST_F(FileHandlesTest, MoveCopyAndLink) {
-  WriteHostFile("a", "first");
-  WriteHostFile("b", "second");
+  drive_.WriteHostFile("a", "first");
+  drive_.WriteHostFile("b", "second");
   EXPECT_FALSE(MoveFileExW(drive_.Wide("a").c_str(), drive_.Wide("b").c_str(),
                            0));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   ASSERT_TRUE(MoveFileExW(drive_.Wide("a").c_str(), drive_.Wide("b").c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-  EXPECT_EQ(ReadHostFile("b"), "first");
+  EXPECT_EQ(drive_.ReadHostFile("b"), "first");
 
   ASSERT_TRUE(SetFileAttributesW(drive_.Wide("b").c_str(),
                                  FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(),
                         TRUE));
-  EXPECT_EQ(ReadHostFile("c"), "first");
+  EXPECT_EQ(drive_.ReadHostFile("c"), "first");
   EXPECT_EQ(GetFileAttributesW(drive_.Wide("c").c_str()),
             FILE_ATTRIBUTE_HIDDEN);
   EXPECT_FALSE(CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(),
@@ -289,7 +279,7 @@ TEST_F(FileHandlesTest, MoveCopyAndLink) {
 
   ASSERT_TRUE(CreateHardLinkW(drive_.Wide("d").c_str(),
                               drive_.Wide("b").c_str(), nullptr));
-  EXPECT_EQ(ReadHostFile("d"), "first");
+  EXPECT_EQ(drive_.ReadHostFile("d"), "first");
   EXPECT_FALSE(CreateHardLinkW(drive_.Wide("d").c_str(),
                                drive_.Wide("b").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
@@ -299,7 +289,7 @@ TEST_F(FileHandlesTest, RelativePathsResolveAgainstTheCurrentDirectory) {
   char saved[4096];
   ASSERT_NE(getcwd(saved, sizeof(saved)), nullptr);
   ASSERT_EQ(chdir(drive_.Host().c_str()), 0);
-  WriteHostFile("file", "x");
+  drive_.WriteHostFile("file", "x");
   const DWORD attributes = GetFileAttributesW(u"file");
   const DWORD missing = GetFileAttributesW(u"missing\\file");
   const DWORD missing_error = GetLastError();
@@ -320,7 +310,7 @@ TEST_F(FileHandlesTest, StdioStreamOwnsTheHandleAndItsShareRecord) {
   EXPECT_EQ(Open("file", GENERIC_READ, kShareAll, OPEN_EXISTING),
             INVALID_HANDLE_VALUE);  // shared with nobody
   ASSERT_EQ(std::fclose(stream), 0);
-  EXPECT_EQ(ReadHostFile("file"), "through stdio");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "through stdio");
   const HANDLE again = Open("file", GENERIC_READ, 0, OPEN_EXISTING);
   EXPECT_NE(again, INVALID_HANDLE_VALUE);
   CloseHandle(again);

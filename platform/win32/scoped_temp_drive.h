@@ -6,11 +6,14 @@
 //
 //   ScopedTempDrive drive('T');
 //   HANDLE file = CreateFileW(drive.Wide("a.txt").c_str(), ...);  // T:\a.txt
+//   drive.WriteHostFile("b.txt", "bytes");  // straight to the host file
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/win32/drive_mapping.h"
@@ -61,6 +64,18 @@ class ScopedTempDrive {
       if (c == '\\') c = '/';
     }
     return host;
+  }
+
+  // Writes `bytes` to the host file of `relative`, replacing what it held,
+  // straight on the host rather than through the drive.
+  void WriteHostFile(const std::string& relative,
+                     const std::string& bytes) const {
+    std::ofstream(Host(relative), std::ios::binary) << bytes;
+  }
+  // What the host file of `relative` holds; empty when there is none.
+  std::string ReadHostFile(const std::string& relative) const {
+    std::ifstream file(Host(relative), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
   }
 
  private:
