@@ -21,16 +21,7 @@ TraceInfo::TraceInfo(std::uint64_t rpc_id, std::uint64_t parent_rpc_id,
       global_id_(global_id),
       mask_(mask) {}
 
-TraceInfo::TraceInfo(const TraceInfo& other)
-    : rpc_id_(other.rpc_id_),
-      parent_rpc_id_(other.parent_rpc_id_),
-      global_id_(other.global_id_),
-      tag_(other.tag_),
-      mask_(other.mask_),
-      tracer_(other.tracer_),
-      attachment_(other.attachment_) {
-  if (tracer_ != nullptr) tracer_->AddReference();
-}
+TraceInfo::TraceInfo(const TraceInfo& other) { *this = other; }
 
 TraceInfo::TraceInfo(TraceInfo&& other) noexcept { *this = std::move(other); }
 
@@ -40,24 +31,14 @@ TraceInfo& TraceInfo::operator=(const TraceInfo& other) {
     ReleaseTracer();
     tracer_ = other.tracer_;
   }
-  rpc_id_ = other.rpc_id_;
-  parent_rpc_id_ = other.parent_rpc_id_;
-  global_id_ = other.global_id_;
-  tag_ = other.tag_;
-  mask_ = other.mask_;
-  attachment_ = other.attachment_;
+  CopyAllButTracer(other);
   return *this;
 }
 
 TraceInfo& TraceInfo::operator=(TraceInfo&& other) noexcept {
   if (this == &other) return *this;
   std::swap(tracer_, other.tracer_);
-  rpc_id_ = other.rpc_id_;
-  parent_rpc_id_ = other.parent_rpc_id_;
-  global_id_ = other.global_id_;
-  tag_ = other.tag_;
-  mask_ = other.mask_;
-  attachment_ = other.attachment_;
+  CopyAllButTracer(other);
   return *this;
 }
 
@@ -144,6 +125,15 @@ int TraceInfo::ToString(char* buffer, int length) const {
   return absl::SNPrintF(buffer, static_cast<std::size_t>(length), kFormat,
                         rpc_id_, parent_rpc_id_, global_id_,
                         effective_mask());
+}
+
+void TraceInfo::CopyAllButTracer(const TraceInfo& other) {
+  rpc_id_ = other.rpc_id_;
+  parent_rpc_id_ = other.parent_rpc_id_;
+  global_id_ = other.global_id_;
+  tag_ = other.tag_;
+  mask_ = other.mask_;
+  attachment_ = other.attachment_;
 }
 
 void TraceInfo::ReleaseTracer() {

@@ -81,6 +81,9 @@ class TraceInfo {
   int ToString(char* buffer, int length) const;
 
  private:
+  // Copies every field but the tracer link, which each assignment handles
+  // its own way.
+  void CopyAllButTracer(const TraceInfo& other);
   void ReleaseTracer();
 
   std::uint64_t rpc_id_ = 0;

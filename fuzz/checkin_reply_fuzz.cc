@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/http_exchange.h"
 #include "fuzz/quiet_logging.h"
+#include "fuzz/single_outcome.h"
 #include "invalidations/kmq_connection_checkin_delegate.h"
 
 namespace {
@@ -48,12 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pelko::fuzzing::DropLogLines();
   const pelko::fuzzing::HttpExchange exchange =
       pelko::fuzzing::ReadHttpExchange(data, size);
-  const std::vector<Outcome> whole = CheckIn(exchange, false);
-  PELKO_FUZZ_CHECK(whole.size() == 1);
-  const auto& [status, client_id, security_token, version_info] = whole[0];
+  const auto [status, client_id, security_token, version_info] =
+      pelko::fuzzing::SingleOutcomeWholeOrInChunks(exchange, CheckIn);
   PELKO_FUZZ_CHECK((status == haldo::ds::SUCCESS) ==
                    (!client_id.empty() && !security_token.empty() &&
                     !version_info.empty()));
-  PELKO_FUZZ_CHECK(CheckIn(exchange, true) == whole);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/http_exchange.h"
 #include "fuzz/quiet_logging.h"
+#include "fuzz/single_outcome.h"
 #include "invalidations/kmq_connection_registrar.h"
 
 namespace {
@@ -54,11 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pelko::fuzzing::DropLogLines();
   const pelko::fuzzing::HttpExchange exchange =
       pelko::fuzzing::ReadHttpExchange(data, size);
-  const Outcomes whole = Register(exchange, false);
-  PELKO_FUZZ_CHECK(whole.size() == 1);
-  PELKO_FUZZ_CHECK((whole[0].first == haldo::ds::SUCCESS) ==
-                   !whole[0].second.empty());
-  PELKO_FUZZ_CHECK(Register(exchange, true) == whole);
+  const auto [status, token] =
+      pelko::fuzzing::SingleOutcomeWholeOrInChunks(exchange, Register);
+  PELKO_FUZZ_CHECK((status == haldo::ds::SUCCESS) == !token.empty());
 
   // The reply's token, read alone.
   pelko::invalidations::internal::RegistrationTokenFromReply(

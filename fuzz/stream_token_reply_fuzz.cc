@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/http_exchange.h"
 #include "fuzz/quiet_logging.h"
+#include "fuzz/single_outcome.h"
 #include "invalidations/kmq_stream.h"
 #include "invalidations/wtp_auth_data.h"
 
@@ -50,10 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pelko::fuzzing::DropLogLines();
   const pelko::fuzzing::HttpExchange exchange =
       pelko::fuzzing::ReadHttpExchange(data, size);
-  const Outcomes whole = RequestToken(exchange, false);
-  PELKO_FUZZ_CHECK(whole.size() == 1);
-  PELKO_FUZZ_CHECK((whole[0].first == haldo::ds::SUCCESS) ==
-                   !whole[0].second.empty());
-  PELKO_FUZZ_CHECK(RequestToken(exchange, true) == whole);
+  const auto [status, token] =
+      pelko::fuzzing::SingleOutcomeWholeOrInChunks(exchange, RequestToken);
+  PELKO_FUZZ_CHECK((status == haldo::ds::SUCCESS) == !token.empty());
   return 0;
 }

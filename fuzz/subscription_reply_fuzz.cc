@@ -11,9 +11,9 @@
 #include "apps/haldo/pelko/client/proto/invalidations.pb.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
-#include "fuzz/fuzz_check.h"
 #include "fuzz/http_exchange.h"
 #include "fuzz/quiet_logging.h"
+#include "fuzz/single_outcome.h"
 #include "invalidations/wempe_subscription_delegate.h"
 
 namespace {
@@ -37,8 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pelko::fuzzing::DropLogLines();
   const pelko::fuzzing::HttpExchange exchange =
       pelko::fuzzing::ReadHttpExchange(data, size);
-  const std::vector<haldo::ds::Status> whole = Subscribe(exchange, false);
-  PELKO_FUZZ_CHECK(whole.size() == 1);
-  PELKO_FUZZ_CHECK(Subscribe(exchange, true) == whole);
+  pelko::fuzzing::SingleOutcomeWholeOrInChunks(exchange, Subscribe);
   return 0;
 }

@@ -85,6 +85,21 @@ std::size_t FindFirstUnescapedWhere(std::string_view src, IsSought is_sought) {
   return kNotFound;
 }
 
+// Writes `value`, read from the octal or hex escape [escape, escape_end)
+// after a backslash, as one byte at `out`, or logs that it takes more than 8
+// bits. Returns the number of bytes written.
+std::size_t WriteByteEscape(char* out, unsigned value, const char* escape,
+                            const char* escape_end) {
+  if (value > 0xFF) {
+    const std::string_view shown(
+        escape, static_cast<std::size_t>(escape_end - escape));
+    BASE_LOG(kFile, ERROR) << "Value of \\" << shown << " exceeds 8 bits";
+    return 0;
+  }
+  *out = static_cast<char>(value);
+  return 1;
+}
+
 // Decodes [src, end) into `dest`, which may be `src` itself: no escape
 // writes more bytes than it reads. Returns the number of bytes written.
 std::size_t UnescapeC(const char* src, const char* end, char* dest) {
@@ -153,15 +168,7 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
              ++digits) {
           value = value * 8 + static_cast<unsigned>(*src++ - '0');
         }
-        if (value > 0xFF) {
-          BASE_LOG(kFile, ERROR)
-              << "Value of \\"
-              << std::string_view(escape,
-                                  static_cast<std::size_t>(src - escape))
-              << " exceeds 8 bits";
-        } else {
-          *out++ = static_cast<char>(value);
-        }
+        out += WriteByteEscape(out, value, escape, src);
         break;
       }
       case 'x':
@@ -183,15 +190,7 @@ std::size_t UnescapeC(const char* src, const char* end, char* dest) {
              ++src) {
           if (value <= 0xFF) value = value * 16 + static_cast<unsigned>(digit);
         }
-        if (value > 0xFF) {
-          BASE_LOG(kFile, ERROR)
-              << "Value of \\"
-              << std::string_view(escape,
-                                  static_cast<std::size_t>(src - escape))
-              << " exceeds 8 bits";
-        } else {
-          *out++ = static_cast<char>(value);
-        }
+        out += WriteByteEscape(out, value, escape, src);
         break;
       }
       case 'u':

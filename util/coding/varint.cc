@@ -120,6 +120,19 @@ const char* SkipBackward(const char* p, const char* base, int max_bytes) {
   return reinterpret_cast<const char*>(first);
 }
 
+// Reads the varint that ends before `p`, as SkipBackward finds it: returns
+// its first byte, or null.
+template <typename Value>
+const char* ParseBackward(const char* p, const char* base, int max_bytes,
+                          uint8_t last_bound, Value* value) {
+  const char* first = SkipBackward(p, base, max_bytes);
+  if (first == nullptr) return nullptr;
+  // The bytes up to `p` are known to hold the whole varint.
+  return Decode(first, p - first, max_bytes, last_bound, value) != nullptr
+             ? first
+             : nullptr;
+}
+
 }  // namespace
 
 void AppendVarint32(std::string* s, uint32_t value) {
@@ -189,19 +202,10 @@ const char* SkipVarint64Backward(const char* p, const char* base) {
 
 const char* ParseVarint32Backward(const char* p, const char* base,
                                   uint32_t* value) {
-  const char* first = SkipVarint32Backward(p, base);
-  if (first == nullptr) return nullptr;
-  // The bytes up to `p` are known to hold the whole varint.
-  return Decode(first, p - first, kMaxVarint32Bytes, kLastByteBound32, value) != nullptr
-             ? first
-             : nullptr;
+  return ParseBackward(p, base, kMaxVarint32Bytes, kLastByteBound32, value);
 }
 
 const char* ParseVarint64Backward(const char* p, const char* base,
                                   uint64_t* value) {
-  const char* first = SkipVarint64Backward(p, base);
-  if (first == nullptr) return nullptr;
-  return Decode(first, p - first, kMaxVarint64Bytes, kLastByteBound64, value) != nullptr
-             ? first
-             : nullptr;
+  return ParseBackward(p, base, kMaxVarint64Bytes, kLastByteBound64, value);
 }

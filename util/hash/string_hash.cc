@@ -220,6 +220,21 @@ Pair CityMurmur(const char* s, size_t n, Pair seed) {
   return {a ^ b, HashLen16(b, a)};
 }
 
+// The 64-byte round of farmhashna's Hash64 loop, which CityHash128 runs
+// too: mixes s[0, 64) into the state x, y, z, v, w.
+ABSL_ATTRIBUTE_ALWAYS_INLINE inline void Mix64Bytes(const char* s, uint64_t& x,
+                                                    uint64_t& y, uint64_t& z,
+                                                    Pair& v, Pair& w) {
+  x = Rotate64(x + y + v.first + Fetch64(s + 8), 37) * k1;
+  y = Rotate64(y + v.second + Fetch64(s + 48), 42) * k1;
+  x ^= w.second;
+  y += v.first + Fetch64(s + 40);
+  z = Rotate64(z + w.first, 33) * k1;
+  v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
+  w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
+  std::swap(z, x);
+}
+
 uint64_t NaHash64(const char* s, size_t n) {
   constexpr uint64_t seed = 81;
   if (n <= 32) return n <= 16 ? HashLen0to16(s, n) : HashLen17to32(s, n);
@@ -235,14 +250,7 @@ uint64_t NaHash64(const char* s, size_t n) {
   const char* const end = s + ((n - 1) / 64) * 64;
   const char* const last64 = end + ((n - 1) & 63) - 63;
   do {
-    x = Rotate64(x + y + v.first + Fetch64(s + 8), 37) * k1;
-    y = Rotate64(y + v.second + Fetch64(s + 48), 42) * k1;
-    x ^= w.second;
-    y += v.first + Fetch64(s + 40);
-    z = Rotate64(z + w.first, 33) * k1;
-    v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-    w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
-    std::swap(z, x);
+    Mix64Bytes(s, x, y, z, v, w);
     s += 64;
   } while (s != end);
   const uint64_t mul = k1 + ((z & 0xff) << 1);
@@ -446,20 +454,10 @@ Pair CityHash128WithSeed(const char* s, size_t n, Pair seed) {
   w.second = Rotate64(x + Fetch64(s + 88), 53) * k1;
 
   // Two 64-byte rounds per 128 bytes.
-  const auto round = [&] {
-    x = Rotate64(x + y + v.first + Fetch64(s + 8), 37) * k1;
-    y = Rotate64(y + v.second + Fetch64(s + 48), 42) * k1;
-    x ^= w.second;
-    y += v.first + Fetch64(s + 40);
-    z = Rotate64(z + w.first, 33) * k1;
-    v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-    w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
-    std::swap(z, x);
-    s += 64;
-  };
   do {
-    round();
-    round();
+    Mix64Bytes(s, x, y, z, v, w);
+    Mix64Bytes(s + 64, x, y, z, v, w);
+    s += 128;
     n -= 128;
   } while (n >= 128);
   x += Rotate64(v.first + z, 49) * k0;
