@@ -1,6 +1,5 @@
 #include "client/base/thread_executor.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -9,14 +8,6 @@
 
 namespace pelko {
 namespace {
-
-// Orders the delayed heap so that its front is the earliest due.
-struct LaterDue {
-  template <typename Task>
-  bool operator()(const Task& a, const Task& b) const {
-    return a.due > b.due;
-  }
-};
 
 // Creates a pool on the calling thread and publishes it in `slot` for as
 // long as it lives.
@@ -49,8 +40,7 @@ void ThreadExecutor::ScheduleWork(absl::Duration delay,
   absl::MutexLock lock(&mutex_);
   if (quit_) return;  // `closure` goes with the call, after the unlock
   if (delay > absl::ZeroDuration()) {
-    PushDelayed(&delayed_tasks_,
-                {std::move(closure), TimePointPlus(SteadyNow(), delay)});
+    delayed_tasks_.Push(std::move(closure), TimePointPlus(SteadyNow(), delay));
   } else {
     immediate_tasks_.push_back(std::move(closure));
   }
@@ -95,7 +85,7 @@ void ThreadExecutor::Wait() {
     mutex_.Await(condition);
   } else {
     mutex_.AwaitWithTimeout(
-        condition, TimePointDiff(delayed_tasks_.front().due, SteadyNow()));
+        condition, TimePointDiff(delayed_tasks_.earliest_due(), SteadyNow()));
   }
 }
 
@@ -106,7 +96,7 @@ void ThreadExecutor::RunBatches() {
 
 bool ThreadExecutor::RunBatch() {
   std::deque<std::function<void()>> immediate;
-  DelayedHeap delayed;
+  DelayedTaskHeap delayed;
   {
     absl::MutexLock lock(&mutex_);
     if (MayRunTasks()) {
@@ -120,19 +110,17 @@ bool ThreadExecutor::RunBatch() {
     {
       // A task may have posted one due before the batch's next.
       absl::MutexLock lock(&mutex_);
-      if (MayRunTasks()) MoveDelayed(&delayed_tasks_, &delayed);
+      if (MayRunTasks()) delayed.Merge(std::move(delayed_tasks_));
     }
-    if (delayed.empty() || delayed.front().due > SteadyNow()) break;
-    delayed.front().closure();
-    std::pop_heap(delayed.begin(), delayed.end(), LaterDue());
-    delayed.pop_back();
+    if (delayed.empty() || delayed.earliest_due() > SteadyNow()) break;
+    delayed.PopEarliest()();
     ran_delayed = true;
   }
   std::function<void()> pause_hook;
   bool done = false;
   {
     absl::MutexLock lock(&mutex_);
-    MoveDelayed(&delayed, &delayed_tasks_);
+    delayed_tasks_.Merge(std::move(delayed));
     pause_hook = pause_hook_;
     done = paused_ || (!ran_delayed && immediate_tasks_.empty());
   }
@@ -141,20 +129,6 @@ bool ThreadExecutor::RunBatch() {
 }
 
 bool ThreadExecutor::MayRunTasks() const { return !paused_ || pause_hook_; }
-
-void ThreadExecutor::MoveDelayed(DelayedHeap* from, DelayedHeap* to) {
-  if (to->empty()) {
-    to->swap(*from);
-    return;
-  }
-  for (DelayedTask& task : *from) PushDelayed(to, std::move(task));
-  from->clear();
-}
-
-void ThreadExecutor::PushDelayed(DelayedHeap* heap, DelayedTask task) {
-  heap->push_back(std::move(task));
-  std::push_heap(heap->begin(), heap->end(), LaterDue());
-}
 
 void ThreadExecutor::Quit() {
   absl::MutexLock lock(&mutex_);

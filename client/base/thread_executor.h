@@ -6,12 +6,12 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "absl/base/thread_annotations.h"
 #include "absl/synchronization/mutex.h"
 #include "absl/synchronization/notification.h"
 #include "absl/time/time.h"
+#include "client/base/delayed_task_heap.h"
 #include "client/base/location.h"
 #include "client/base/steady_clock.h"
 #include "client/base/task_executor.h"
@@ -69,16 +69,6 @@ class ThreadExecutor final : public TaskExecutor {
   std::uint32_t thread_id() const;
 
  private:
-  struct DelayedTask {
-    std::function<void()> closure;
-    TimePoint due;
-  };
-  using DelayedHeap = std::vector<DelayedTask>;  // earliest due at the front
-
-  static void PushDelayed(DelayedHeap* heap, DelayedTask task);
-  // Moves every task of `from` into `to`, leaving `from` empty.
-  static void MoveDelayed(DelayedHeap* from, DelayedHeap* to);
-
   // Not paused, or paused with a hook: batches take and run the queues.
   bool MayRunTasks() const ABSL_EXCLUSIVE_LOCKS_REQUIRED(mutex_);
 
@@ -100,7 +90,7 @@ class ThreadExecutor final : public TaskExecutor {
   bool paused_ ABSL_GUARDED_BY(mutex_) = false;
   std::function<void()> pause_hook_ ABSL_GUARDED_BY(mutex_);
   std::deque<std::function<void()>> immediate_tasks_ ABSL_GUARDED_BY(mutex_);
-  DelayedHeap delayed_tasks_ ABSL_GUARDED_BY(mutex_);
+  DelayedTaskHeap delayed_tasks_ ABSL_GUARDED_BY(mutex_);
 };
 
 }  // namespace pelko
