@@ -173,13 +173,16 @@ const char* UTF8FindString(const char* s, const char* pattern) {
     return std::strstr(s, pattern);
   }
   Rune first;
-  const int first_length = DecodeRune(&first, pattern);
+  DecodeRune(&first, pattern);
   const size_t pattern_length = std::strlen(pattern);
   for (;;) {
     s = UTF8FindRune(s, first);
     if (s == nullptr) return nullptr;
     if (std::strncmp(s, pattern, pattern_length) == 0) return s;
-    s += first_length;
+    // Past the character found here, which need not be as long as the
+    // pattern's first: U+FFFD also stands for one undecodable byte.
+    Rune found;
+    s += DecodeRune(&found, s);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "util/utf8/rune.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -153,6 +154,32 @@ TEST(UTF8FindTest, FindsRunesAndStringsByCharacter) {
   EXPECT_EQ(UTF8FindString(text, ""), text);
   EXPECT_EQ(UTF8FindString(text, "\xE4\xB8\xAD" "a"), text + 5);
   EXPECT_EQ(UTF8FindString(text, "\xE4\xB8\xAD" "c"), nullptr);
+}
+
+// U+FFFD stands both for one undecodable byte and for its own three bytes,
+// so a candidate can be shorter than the pattern's first character.
+TEST(UTF8FindTest, FindStringStepsPastTheCharacterAtTheCandidate) {
+  struct Case {
+    std::string text;
+    std::string pattern;
+    std::ptrdiff_t found;  // -1: not found
+  };
+  const Case kCases[] = {
+      {"\xFF\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},
+      {"\xFF\xEF\xBF\xBD" "abcdef", "\xEF\xBF\xBD", 1},
+      {"\xFF\x80\xEF\xBF\xBD" "x", "\xEF\xBF\xBD" "x", 2},
+      {"\xFF", "\xEF\xBF\xBD", -1},
+      {"\xFF\xFF", "\xEF\xBF\xBD", -1},
+  };
+  for (const Case& c : kCases) {
+    // An allocation of exactly the text and its NUL, so that a read past
+    // the terminator shows under AddressSanitizer.
+    const auto text = std::make_unique<char[]>(c.text.size() + 1);
+    std::memcpy(text.get(), c.text.c_str(), c.text.size() + 1);
+    const char* found = UTF8FindString(text.get(), c.pattern.c_str());
+    EXPECT_EQ(found, c.found < 0 ? nullptr : text.get() + c.found)
+        << testing::PrintToString(c.text);
+  }
 }
 
 TEST(UTF8CopyBoundedTest, CutsOnACharacterBoundary) {
