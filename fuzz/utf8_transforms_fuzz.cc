@@ -1,10 +1,17 @@
 // The case, width and escape transforms over arbitrary bytes: every result
 // is valid UTF-8, the buffer forms agree with the string forms, offset maps
-// span both texts, and escapes are printable ASCII.
+// span both texts, escapes are printable ASCII, and full width to ASCII maps
+// each wide character to its own decomposition as ICU has it.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include "absl/strings/string_view.h"
 #include "fuzz/fuzz_check.h"
@@ -28,6 +35,33 @@ void CheckBufferForm(absl::string_view source, const std::string& expected,
                    static_cast<size_t>(written) == expected.size());
 }
 
+// Full width to ASCII as ICU would do it: every character of Unicode 13.0
+// or earlier with a wide decomposition becomes its raw decomposition.
+std::string WideToAsciiByIcu(const std::string& valid) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  PELKO_FUZZ_CHECK(U_SUCCESS(status));
+  constexpr UVersionInfo kTableVersion = {13, 0, 0, 0};
+  std::string out;
+  for (int32_t i = 0; i < static_cast<int32_t>(valid.size());) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(valid.data(), i, static_cast<int32_t>(valid.size()), c);
+    UVersionInfo age;
+    u_charAge(c, age);
+    icu::UnicodeString raw;
+    if (c >= 0 &&
+        u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) == U_DT_WIDE &&
+        std::memcmp(age, kTableVersion, sizeof(age)) <= 0 &&
+        nfkd->getRawDecomposition(c, raw)) {
+      raw.toUTF8String(out);
+    } else {
+      out.append(valid, start, i - start);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(UpperCaseUTF8String(source)));
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(TitleCaseUTF8String(source)));
 
+  // What the transforms work on: invalid bytes become spaces.
+  const std::string valid =
+      ToStructurallyValidUTF8String(source.data(), static_cast<int32_t>(size), ' ');
   for (bool fold_kana : {false, true}) {
     OffsetMap map;
     const std::string width = LowerCaseFoldWidthUTF8String(source, fold_kana, &map);
@@ -57,18 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PELKO_FUZZ_CHECK(map.MapBack(kFar) == static_cast<int32_t>(size));
     if (fold_kana) {
       std::string kana;
-      const std::string valid =
-          ToStructurallyValidUTF8String(source.data(), static_cast<int32_t>(size), ' ');
       LowerCaseWidthKanaToString(valid.data(), static_cast<int32_t>(valid.size()),
                                  &kana);
       PELKO_FUZZ_CHECK(kana == width);
     }
   }
 
-  for (bool plain_text : {false, true}) {
-    PELKO_FUZZ_CHECK(
-        IsStructurallyValidUTF8(FullWidthToAsciiString(source, plain_text)));
-  }
+  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(FullWidthToAsciiString(source, false)));
+  PELKO_FUZZ_CHECK(FullWidthToAsciiString(source, true) == WideToAsciiByIcu(valid));
   const std::string alnum = FullWidthAlnumToAsciiString(source);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(alnum) && alnum.size() <= size);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(KatakanaToHalfWidthString(source)));

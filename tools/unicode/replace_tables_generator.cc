@@ -131,26 +131,15 @@ void AddWidthFolding(MappingSet* set) {
   fold(0xFF41, 0xFF5A, 'a');
 }
 
-// Half-width forms to their narrow compatibility decompositions; the
-// letters that take a voiced mark carry the voiced-mark rule.
-void AddKanaFolding(MappingSet* set) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-  if (U_FAILURE(status)) throw std::runtime_error("no NFKD data");
-  for (UChar32 c = 0xFF65; c <= 0xFF9F; ++c) {
-    icu::UnicodeString decomposition;
-    if (!nfkd->getDecomposition(c, decomposition)) continue;
-    const bool voiced = c == 0xFF73 || (c >= 0xFF76 && c <= 0xFF84) ||
-                        (c >= 0xFF8A && c <= 0xFF8E);
-    set->insert_or_assign(c, Mapping{Utf8(decomposition), "", voiced});
-  }
-}
-
+// The character's own compatibility decomposition, one level deep (not
+// the full recursive one): U+FFE3 is U+00AF, not a space and a combining
+// macron. The character itself when it has none.
 icu::UnicodeString Decomposition(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  if (U_FAILURE(status)) throw std::runtime_error("no NFKD data");
   icu::UnicodeString decomposition;
-  if (U_FAILURE(status) || !nfkd->getDecomposition(c, decomposition)) {
+  if (!nfkd->getRawDecomposition(c, decomposition)) {
     return icu::UnicodeString(c);
   }
   return decomposition;
@@ -158,6 +147,41 @@ icu::UnicodeString Decomposition(UChar32 c) {
 
 bool HasDecompositionType(UChar32 c, UDecompositionType type) {
   return u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) == type;
+}
+
+// Half-width forms to their narrow compatibility decompositions; the
+// letters that take a voiced mark carry the voiced-mark rule.
+void AddKanaFolding(MappingSet* set) {
+  for (UChar32 c = 0xFF65; c <= 0xFF9F; ++c) {
+    if (!HasDecompositionType(c, U_DT_NARROW)) continue;
+    const bool voiced = c == 0xFF73 || (c >= 0xFF76 && c <= 0xFF84) ||
+                        (c >= 0xFF8A && c <= 0xFF8E);
+    set->insert_or_assign(c, Mapping{Utf8(Decomposition(c)), "", voiced});
+  }
+}
+
+// The wide characters are exactly U+3000, U+FF01 to U+FF60 and U+FFE0 to
+// U+FFE6, each mapped to its raw decomposition as ICU gives it.
+void CheckWideBlock(const MappingSet& set) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  if (U_FAILURE(status)) throw std::runtime_error("no NFKD data");
+  std::vector<UChar32> block = {0x3000};
+  for (UChar32 c = 0xFF01; c <= 0xFF60; ++c) block.push_back(c);
+  for (UChar32 c = 0xFFE0; c <= 0xFFE6; ++c) block.push_back(c);
+  if (set.size() != block.size()) {
+    throw std::runtime_error("wide block of " + std::to_string(set.size()) +
+                             " characters");
+  }
+  for (UChar32 c : block) {
+    icu::UnicodeString raw;
+    const auto mapping = set.find(c);
+    if (mapping == set.end() || !nfkd->getRawDecomposition(c, raw) ||
+        mapping->second.to != Utf8(raw)) {
+      throw std::runtime_error("wide character " + std::to_string(c) +
+                               " not mapped to its raw decomposition");
+    }
+  }
 }
 
 // Characters with a wide decomposition to it; in markup the ASCII
@@ -175,6 +199,7 @@ MappingSet FullWidthToAscii() {
     set[c] = {Utf8(Decomposition(c)),
               entity != kEntities.end() ? entity->second : "", false};
   }
+  CheckWideBlock(set);
   return set;
 }
 

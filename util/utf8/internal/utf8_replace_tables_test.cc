@@ -111,10 +111,12 @@ bool HasDecompositionType(UChar32 c, UDecompositionType type) {
   return u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) == type;
 }
 
+// A character's own decomposition, one level deep: the tables map to it,
+// not to the full recursive one (U+FFE3 is U+00AF).
 icu::UnicodeString Decomposition(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString decomposition;
-  icu::Normalizer2::getNFKDInstance(status)->getDecomposition(c, decomposition);
+  icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(c, decomposition);
   return decomposition;
 }
 
@@ -122,7 +124,7 @@ icu::UnicodeString NarrowDecomposition(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString decomposition;
   if (c >= 0xFF65 && c <= 0xFF9F &&
-      icu::Normalizer2::getNFKDInstance(status)->getDecomposition(c, decomposition)) {
+      icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(c, decomposition)) {
     return decomposition;
   }
   return icu::UnicodeString(c);

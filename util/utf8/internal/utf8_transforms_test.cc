@@ -157,6 +157,8 @@ TEST(WidthTransformsTest, FullWidthToAscii) {
   EXPECT_EQ(FullWidthToAsciiString("\xEF\xBC\x9C", false), "&lt;");
   EXPECT_EQ(FullWidthToAsciiString("a\xE3\x80\x80\xEF\xBC\xA1\xEF\xBF\xA5", true),
             "a A\xC2\xA5");  // U+3000, U+FF21, U+FFE5
+  // One level of decomposition: U+FFE3 is U+00AF, not a space and U+0304.
+  EXPECT_EQ(FullWidthToAsciiString("\xEF\xBF\xA3", true), "\xC2\xAF");
   // Entities grow past the source's length, over several passes.
   std::string wide;
   std::string entities;
