@@ -11,7 +11,7 @@
 
 #include "client/base/buffer.h"
 #include "client/base/file_stream.h"
-#include "platform/win32/scoped_temp_drive.h"
+#include "platform/win32/testing/scoped_temp_drive.h"
 
 namespace pelko {
 namespace {

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "client/base/file_tree.h"
-#include "platform/win32/scoped_temp_drive.h"
+#include "platform/win32/testing/scoped_temp_drive.h"
 
 namespace pelko {
 namespace {

@@ -8,7 +8,7 @@
 #include "client/base/alive_token.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
-#include "client/common/post_http_delegate.h"
+#include "invalidations/post_http_delegate.h"
 #include "invalidations/wtp_implementation.h"
 
 namespace pelko::invalidations::internal {

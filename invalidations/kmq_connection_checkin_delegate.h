@@ -9,7 +9,7 @@
 #include "client/base/alive_token.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/network_delegate.h"
-#include "client/common/post_http_delegate.h"
+#include "invalidations/post_http_delegate.h"
 
 namespace pelko::invalidations::internal {
 

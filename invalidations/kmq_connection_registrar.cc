@@ -9,11 +9,11 @@
 #include "absl/strings/strip.h"
 #include "client/base/logging.h"
 #include "client/common/http_method.h"
-#include "client/common/post_http_delegate.h"
 #include "client/common/request_context.h"
 #include "client/common/url_builder.h"
 #include "invalidations/kmq_connection_reply_redaction.h"
 #include "invalidations/kmq_log_files.h"
+#include "invalidations/post_http_delegate.h"
 #include "invalidations/wtp_auth_data.h"
 
 namespace pelko::invalidations::internal {

@@ -13,7 +13,7 @@
 #include "apps/haldo/dataservice/proto/status.pb.h"
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
-#include "client/common/check_ids.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/testing/kmq_stream_fixture.h"
 
 namespace pelko::invalidations::internal {

@@ -13,9 +13,9 @@
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
-#include "client/common/check_ids.h"
 #include "client/common/http_method.h"
 #include "client/common/request_context.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/testing/kmq_stream_fixture.h"
 #include "invalidations/testing/log_sites.h"
 

@@ -10,8 +10,8 @@
 #include "client/base/location.h"
 #include "client/base/logging.h"
 #include "client/base/status_text.h"
-#include "client/common/check_ids.h"
 #include "client/common/soft_check.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/retry_policy.h"
 
 namespace pelko::invalidations {

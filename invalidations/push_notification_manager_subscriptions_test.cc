@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "apps/haldo/dataservice/proto/status.pb.h"
-#include "client/common/check_ids.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/push_notification_manager.h"
 #include "invalidations/testing/push_notification_manager_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 #include <utility>
 
-#include "client/common/check_ids.h"
 #include "client/common/soft_check.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/kmq_log_files.h"
 
 namespace pelko::invalidations::internal {

@@ -13,8 +13,8 @@
 #include "absl/strings/string_view.h"
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
-#include "client/common/check_ids.h"
 #include "client/common/testing/recording_metrics_delegate.h"
+#include "invalidations/check_ids.h"
 
 namespace pelko::invalidations::internal {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "client/base/testing/scoped_log_capture.h"
-#include "client/common/check_ids.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 #include "client/common/testing/recording_network_delegate.h"
+#include "invalidations/check_ids.h"
 
 namespace pelko::invalidations::internal {
 namespace {

@@ -20,8 +20,8 @@
 #include "absl/strings/str_cat.h"
 #include "absl/time/clock.h"
 #include "absl/time/time.h"
-#include "client/common/check_ids.h"
 #include "client/common/http_method.h"
+#include "invalidations/check_ids.h"
 #include "invalidations/testing/wtp_test_host.h"
 
 namespace pelko::invalidations {

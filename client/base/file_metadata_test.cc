@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/base/file_operations.h"
-#include "platform/win32/scoped_temp_drive.h"
+#include "platform/win32/testing/scoped_temp_drive.h"
 
 namespace pelko::filesystem {
 namespace {

@@ -9,7 +9,7 @@
 #include "client/base/file_metadata.h"
 #include "client/base/testing/scoped_log_capture.h"
 #include "platform/win32/fileapi.h"
-#include "platform/win32/scoped_temp_drive.h"
+#include "platform/win32/testing/scoped_temp_drive.h"
 
 namespace pelko::filesystem {
 namespace {

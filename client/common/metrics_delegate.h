@@ -24,8 +24,8 @@ class MetricsDelegate {
   // An assertion occurred at `location`. Only the host calls it.
   virtual void RecordAssertion(const Location& location);
 
-  // A failed internal check, named by its fixed identifier (see
-  // client/common/check_ids.h). Called on the thread that ran the check.
+  // A failed internal check (PELKO_SOFT_CHECK), named by the fixed
+  // identifier of its check site. Called on the thread that ran the check.
   virtual void RecordAssertionId(std::uint32_t id);
 
   // Whether a failed check breaks into the debugger after its report.

@@ -11,7 +11,6 @@
 #include "client/base/instrumentation_provider.h"
 #include "client/base/logger.h"
 #include "client/base/testing/scoped_log_capture.h"
-#include "client/common/check_ids.h"
 #include "client/common/metrics_delegate.h"
 #include "client/common/testing/recording_metrics_delegate.h"
 
@@ -22,8 +21,9 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-constexpr std::uint32_t kCheckId =
-    check_ids::sparrine_http_status::kHttpCodePositive;
+// Its top bit is set, so that a report that went through a signed type
+// would show.
+constexpr std::uint32_t kCheckId = 0xF6F03174;
 
 // Notes, with each identifier, how many log lines were out when it came.
 class OrderRecordingMetricsDelegate : public MetricsDelegate {

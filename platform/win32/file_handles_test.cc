@@ -9,7 +9,7 @@
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
 #include "platform/win32/ioapiset.h"
-#include "platform/win32/scoped_temp_drive.h"
+#include "platform/win32/testing/scoped_temp_drive.h"
 #include "platform/win32/winbase.h"
 #include "platform/win32/winerror.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/win32/errhandlingapi.h"
-#include "platform/win32/scoped_volume_fixture.h"
+#include "platform/win32/testing/scoped_volume_fixture.h"
 #include "platform/win32/volume_names.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/winerror.h"

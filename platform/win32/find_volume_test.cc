@@ -9,7 +9,7 @@
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
-#include "platform/win32/scoped_volume_fixture.h"
+#include "platform/win32/testing/scoped_volume_fixture.h"
 #include "platform/win32/volume_names.h"
 #include "platform/win32/winerror.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/win32/errhandlingapi.h"
-#include "platform/win32/scoped_volume_fixture.h"
+#include "platform/win32/testing/scoped_volume_fixture.h"
 #include "platform/win32/winerror.h"
 
 namespace pelko::win32 {

@@ -1,5 +1,5 @@
-#ifndef PELKO_PLATFORM_WIN32_SCOPED_TEMP_DRIVE_H_
-#define PELKO_PLATFORM_WIN32_SCOPED_TEMP_DRIVE_H_
+#ifndef PELKO_PLATFORM_WIN32_TESTING_SCOPED_TEMP_DRIVE_H_
+#define PELKO_PLATFORM_WIN32_TESTING_SCOPED_TEMP_DRIVE_H_
 
 // For tests: a fresh temporary host directory mapped to a drive letter for
 // the life of the object, removed with everything in it afterwards.
@@ -85,4 +85,4 @@ class ScopedTempDrive {
 
 }  // namespace pelko::win32
 
-#endif  // PELKO_PLATFORM_WIN32_SCOPED_TEMP_DRIVE_H_
+#endif  // PELKO_PLATFORM_WIN32_TESTING_SCOPED_TEMP_DRIVE_H_

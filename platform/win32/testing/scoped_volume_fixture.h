@@ -1,8 +1,8 @@
-#ifndef PELKO_PLATFORM_WIN32_SCOPED_VOLUME_FIXTURE_H_
-#define PELKO_PLATFORM_WIN32_SCOPED_VOLUME_FIXTURE_H_
+#ifndef PELKO_PLATFORM_WIN32_TESTING_SCOPED_VOLUME_FIXTURE_H_
+#define PELKO_PLATFORM_WIN32_TESTING_SCOPED_VOLUME_FIXTURE_H_
 
-// For tests: a scripted volume table (volume_fixture.h) in force for the
-// life of the object, written to a temporary file named by
+// For tests: a scripted volume table (platform/win32/volume_fixture.h) in
+// force for the life of the object, written to a temporary file named by
 // PELKO_VOLUMES_FIXTURE.
 
 #include <json/json.h>
@@ -42,4 +42,4 @@ class ScopedVolumeFixture {
 
 }  // namespace pelko::win32
 
-#endif  // PELKO_PLATFORM_WIN32_SCOPED_VOLUME_FIXTURE_H_
+#endif  // PELKO_PLATFORM_WIN32_TESTING_SCOPED_VOLUME_FIXTURE_H_

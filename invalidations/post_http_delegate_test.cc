@@ -1,4 +1,4 @@
-#include "client/common/post_http_delegate.h"
+#include "invalidations/post_http_delegate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#ifndef PELKO_CLIENT_COMMON_CHECK_IDS_H_
-#define PELKO_CLIENT_COMMON_CHECK_IDS_H_
+#ifndef PELKO_INVALIDATIONS_CHECK_IDS_H_
+#define PELKO_INVALIDATIONS_CHECK_IDS_H_
 
 // The fixed identifiers that failed internal checks (PELKO_SOFT_CHECK)
 // report to the metrics delegate, one per check site, grouped by the code
@@ -181,4 +181,4 @@ inline constexpr std::uint32_t kReadValueLengthPositive = 0xB0E16925;
 
 }  // namespace pelko::check_ids
 
-#endif  // PELKO_CLIENT_COMMON_CHECK_IDS_H_
+#endif  // PELKO_INVALIDATIONS_CHECK_IDS_H_

@@ -1,5 +1,5 @@
-#ifndef PELKO_CLIENT_COMMON_POST_HTTP_DELEGATE_H_
-#define PELKO_CLIENT_COMMON_POST_HTTP_DELEGATE_H_
+#ifndef PELKO_INVALIDATIONS_POST_HTTP_DELEGATE_H_
+#define PELKO_INVALIDATIONS_POST_HTTP_DELEGATE_H_
 
 #include <cstdint>
 #include <functional>
@@ -81,4 +81,4 @@ class PostHttpDelegate : public HttpDelegate {
 
 }  // namespace pelko::invalidations::internal
 
-#endif  // PELKO_CLIENT_COMMON_POST_HTTP_DELEGATE_H_
+#endif  // PELKO_INVALIDATIONS_POST_HTTP_DELEGATE_H_
