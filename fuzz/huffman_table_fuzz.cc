@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SerializeCodeLengths(*table, &again);
   PELKO_FUZZ_CHECK(again.size() == consumed &&
                    std::memcmp(again.data(), data, consumed) == 0);
-  const HuffmanTable codes = AssignCanonicalCodes(*table);
+  HuffmanTable codes{{-1}};  // replaced whole
+  AssignCanonicalCodes(*table, &codes);
+  PELKO_FUZZ_CHECK(codes.values.size() == table->values.size());
   for (size_t i = 0; i < codes.values.size(); ++i) {
     PELKO_FUZZ_CHECK(static_cast<uint32_t>(codes.values[i]) >> 27 ==
                      static_cast<uint32_t>(table->values[i]));

@@ -82,11 +82,9 @@ haldo::ds::Status FileStream::Close() {
 
 haldo::ds::Status FileStream::Read(std::int64_t offset, std::int64_t size,
                                    Buffer* out) {
-  if (offset < 0 || size < 0 || size > kMaxTransferSize) {
-    return haldo::ds::INVALID_ARGUMENT;
-  }
   haldo::ds::Status status = file_.SetFilePosition(offset);
   if (status != haldo::ds::SUCCESS) return ForCaller(status);
+  if (size < 0 || size > kMaxTransferSize) return haldo::ds::INVALID_ARGUMENT;
   std::int64_t file_size = 0;
   status = file_.GetSize(&file_size);
   if (status != haldo::ds::SUCCESS) return ForCaller(status);

@@ -47,8 +47,9 @@ class FileStream {
   haldo::ds::Status Close();
 
   // Up to `size` bytes from `offset` into `*out`: fewer at the end of the
-  // file, none beyond it. INVALID_ARGUMENT for a negative offset or size, or
-  // a size of 4 GiB or more. `*out` is left alone on failure.
+  // file, none beyond it. A negative offset fails as the seek to it does;
+  // INVALID_ARGUMENT for a negative size or one of 4 GiB or more. `*out` is
+  // left alone on failure.
   haldo::ds::Status Read(std::int64_t offset, std::int64_t size, Buffer* out);
 
   // All of `data` from `offset`.

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "client/base/testing/scoped_log_capture.h"
 #include "platform/win32/fileapi.h"
@@ -168,11 +170,38 @@ TEST_F(FileStreamTest, ReadRefusesSizesOutsideOneCall) {
   FileStream stream(drive_.Path("ten"));
   ASSERT_EQ(stream.Open(FileStream::kRead), haldo::ds::SUCCESS);
   for (const auto& [offset, size] : std::vector<std::pair<int64_t, int64_t>>{
-           {0, -1}, {0, 1LL << 32}, {-1, 5}}) {
+           {0, -1}, {0, 1LL << 32}}) {
     Buffer out("kept", 4);
     EXPECT_EQ(stream.Read(offset, size, &out), haldo::ds::INVALID_ARGUMENT);
     EXPECT_EQ(Text(out), "kept");
   }
+}
+
+TEST_F(FileStreamTest, NegativeOffsetFailsAtTheSeek) {
+  drive_.WriteHostFile("file", "data");
+  FileStream stream(drive_.Path("file"));
+  ASSERT_EQ(stream.Open(FileStream::kReadWrite), haldo::ds::SUCCESS);
+  Buffer out("kept", 4);
+  const struct {
+    const char* operation;
+    std::function<haldo::ds::Status()> call;
+  } cases[] = {
+      {"Read", [&] { return stream.Read(-1, 5, &out); }},
+      {"Write", [&] { return stream.Write(Buffer("x", 1), -1); }},
+      {"Write chunks",
+       [&] { return stream.Write(ChunkedBuffer(Buffer("x", 1)), -1); }},
+      {"Truncate", [&] { return stream.Truncate(-1); }},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    // The system's negative-seek error has no status of its own.
+    EXPECT_EQ(c.call(), haldo::ds::FILE_IO_ERROR) << c.operation;
+    lines.push_back("Error setting file pointer of opened file: 0x83");
+    lines.push_back("Returning GENERIC_ERROR for unknown Windows Error 0x83");
+  }
+  EXPECT_EQ(log_.texts(), lines);
+  EXPECT_EQ(Text(out), "kept");
+  EXPECT_EQ(drive_.ReadHostFile("file"), "data");
 }
 
 TEST_F(FileStreamTest, WritesBuffersAndChunksAtOffsets) {

@@ -45,6 +45,10 @@ class Encoder {
   void Ensure(size_t n) {
     if (avail() < n) EnsureSlowPath(n);
   }
+  // Makes room for `N` more bytes by moving the data to a new block of the
+  // larger of twice the data and the data plus `N`, even when they fit
+  // already. Ends the process over a caller's buffer.
+  void EnsureSlowPath(size_t N);
 
   void put8(uint8_t v) {
     Ensure(1);
@@ -86,7 +90,6 @@ class Encoder {
 
   // Only an encoder that owns its block (or has none) may grow.
   bool ensure_allowed() const { return underlying_ == start_; }
-  void EnsureSlowPath(size_t N);
   void FreeOwned();
 
   char* buf_ = nullptr;         // the write position

@@ -38,6 +38,15 @@ TEST(EncoderTest, GrowsToTwiceTheDataOrTheDataPlusTheNeed) {
   }
 }
 
+TEST(EncoderTest, EnsureSlowPathMovesTheDataEvenWhenItFits) {
+  Encoder e;
+  e.EnsureSlowPath(10);
+  Fill(e, 4);
+  e.EnsureSlowPath(1);
+  EXPECT_EQ(Capacity(e), 8u);  // twice the data, though 6 bytes were free
+  EXPECT_EQ(std::string(e.base(), e.length()), std::string("\0\1\2\3", 4));
+}
+
 TEST(EncoderTest, WritesLittleEndianAndKeepsDataAcrossGrowth) {
   Encoder e;
   e.put8(0x01);
@@ -84,6 +93,9 @@ TEST(EncoderDeathTest, CallersBufferNeverGrows) {
   Encoder e(fixed, sizeof(fixed));
   Fill(e, 16);
   EXPECT_DEATH(e.put8(0),
+               "coder:[0-9]+\\] Check failed: ensure_allowed\\(\\) ");
+  Encoder roomy(fixed, sizeof(fixed));
+  EXPECT_DEATH(roomy.EnsureSlowPath(1),
                "coder:[0-9]+\\] Check failed: ensure_allowed\\(\\) ");
 }
 

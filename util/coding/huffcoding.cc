@@ -63,6 +63,45 @@ uint32_t HashTo32(const char* bytes, size_t n) {
   return hash == 0xffffffff ? 0xfffffffe : hash;
 }
 
+// The code word of every symbol of `length`.
+std::vector<int32_t> CanonicalCodeWords(const std::vector<int32_t>& length) {
+  std::vector<int32_t> words(length.size(), 0);
+  for (int32_t l : length) {
+    BASE_CHECK(kFile, l >= 0 && l <= kMaxHuffmanCodeLength);
+  }
+  if (length.size() == 1) {
+    words[0] = static_cast<int32_t>(static_cast<uint32_t>(length[0]) << 27);
+    return words;
+  }
+  int32_t count[kMaxHuffmanCodeLength + 1] = {};
+  int max = 0;
+  for (int32_t l : length) {
+    ++count[l];
+    max = std::max(max, static_cast<int>(l));
+  }
+  // Symbols with a code, by length, then by symbol.
+  std::vector<int32_t> sorted;
+  for (int32_t s = 0; s < static_cast<int32_t>(length.size()); ++s) {
+    if (length[s] > 0) sorted.push_back(s);
+  }
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [&length](int32_t a, int32_t b) { return length[a] < length[b]; });
+  uint32_t b = 0;
+  size_t index = 0;
+  for (int L = 1; L <= max; ++L) {
+    b = static_cast<uint32_t>(count[L]) + 2 * b;
+    for (uint32_t j = 0; j < static_cast<uint32_t>(count[L]); ++j) {
+      const int32_t symbol = sorted[index + j];
+      const uint32_t code = b - j - 1;
+      words[symbol] = static_cast<int32_t>((static_cast<uint32_t>(L) << 27) |
+                                           ReverseBits(L, code));
+    }
+    index += static_cast<size_t>(count[L]);
+  }
+  return words;
+}
+
 }  // namespace
 
 HuffmanTable ComputeCodeLengths(const int32_t* freq, int32_t N,
@@ -102,45 +141,9 @@ HuffmanTable ComputeCodeLengthsFromCounts(const SymbolCount* counts,
   return ComputeCodeLengths(freq.data(), num_symbols, max_length);
 }
 
-HuffmanTable AssignCanonicalCodes(const HuffmanTable& lengths) {
-  const std::vector<int32_t>& length = lengths.values;
-  HuffmanTable codes;
-  codes.values.assign(length.size(), 0);
-  for (int32_t l : length) {
-    BASE_CHECK(kFile, l >= 0 && l <= kMaxHuffmanCodeLength);
-  }
-  if (length.size() == 1) {
-    codes.values[0] =
-        static_cast<int32_t>(static_cast<uint32_t>(length[0]) << 27);
-    return codes;
-  }
-  int32_t count[kMaxHuffmanCodeLength + 1] = {};
-  int max = 0;
-  for (int32_t l : length) {
-    ++count[l];
-    max = std::max(max, static_cast<int>(l));
-  }
-  // Symbols with a code, by length, then by symbol.
-  std::vector<int32_t> sorted;
-  for (int32_t s = 0; s < lengths.num_symbols(); ++s) {
-    if (length[s] > 0) sorted.push_back(s);
-  }
-  std::stable_sort(
-      sorted.begin(), sorted.end(),
-      [&length](int32_t a, int32_t b) { return length[a] < length[b]; });
-  uint32_t b = 0;
-  size_t index = 0;
-  for (int L = 1; L <= max; ++L) {
-    b = static_cast<uint32_t>(count[L]) + 2 * b;
-    for (uint32_t j = 0; j < static_cast<uint32_t>(count[L]); ++j) {
-      const int32_t symbol = sorted[index + j];
-      const uint32_t code = b - j - 1;
-      codes.values[symbol] = static_cast<int32_t>(
-          (static_cast<uint32_t>(L) << 27) | ReverseBits(L, code));
-    }
-    index += static_cast<size_t>(count[L]);
-  }
-  return codes;
+void AssignCanonicalCodes(const HuffmanTable& lengths, HuffmanTable* codes) {
+  // Built whole before the old values go: `codes` may be `&lengths`.
+  codes->values = CanonicalCodeWords(lengths.values);
 }
 
 void SerializeCodeLengths(const HuffmanTable& lengths,

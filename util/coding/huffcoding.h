@@ -47,10 +47,11 @@ HuffmanTable ComputeCodeLengthsFromCounts(const SymbolCount* counts,
                                           size_t num_counts,
                                           int32_t num_symbols, int max_length);
 
-// The canonical code word of every symbol of `lengths` (lengths 0 to 27; a
-// symbol of length 0 gets no code, the entry 0). Codes of one length are
-// given in decreasing value by increasing symbol.
-HuffmanTable AssignCanonicalCodes(const HuffmanTable& lengths);
+// Replaces the values of `codes` with the canonical code word of every
+// symbol of `lengths` (lengths 0 to 27; a symbol of length 0 gets no code,
+// the entry 0). Codes of one length are given in decreasing value by
+// increasing symbol. `codes` may be `&lengths`.
+void AssignCanonicalCodes(const HuffmanTable& lengths, HuffmanTable* codes);
 
 // Appends the binary form of a lengths table to `out`.
 void SerializeCodeLengths(const HuffmanTable& lengths,

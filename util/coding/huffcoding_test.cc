@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -16,6 +17,12 @@ std::vector<int32_t> Lengths(std::vector<int32_t> freq, int max_length) {
   return ComputeCodeLengths(freq.data(), static_cast<int32_t>(freq.size()),
                             max_length)
       .values;
+}
+
+std::vector<int32_t> Codes(std::vector<int32_t> lengths) {
+  HuffmanTable codes;
+  AssignCanonicalCodes(HuffmanTable{std::move(lengths)}, &codes);
+  return codes.values;
 }
 
 // Sum of 2^-length over the symbols, scaled by 2^27: a prefix code needs at
@@ -89,14 +96,29 @@ TEST(ComputeCodeLengthsDeathTest, ViolatedPreconditions) {
 }
 
 TEST(AssignCanonicalCodesTest, CodesOfOneLengthDescendBySymbol) {
-  HuffmanTable lengths{{1, 2, 2}};
-  EXPECT_EQ(AssignCanonicalCodes(lengths).values,
+  EXPECT_EQ(Codes({1, 2, 2}),
             (std::vector<int32_t>{1 << 27 | 0, 2 << 27 | 3, 2 << 27 | 1}));
-  EXPECT_EQ(AssignCanonicalCodes(HuffmanTable{{4}}).values,
-            (std::vector<int32_t>{4 << 27}));
+  EXPECT_EQ(Codes({4}), (std::vector<int32_t>{4 << 27}));
   // A symbol without a code gets none; the others are unaffected.
-  EXPECT_EQ(AssignCanonicalCodes(HuffmanTable{{0, 1, 1}}).values,
+  EXPECT_EQ(Codes({0, 1, 1}),
             (std::vector<int32_t>{0, 1 << 27 | 1, 1 << 27 | 0}));
+}
+
+TEST(AssignCanonicalCodesTest, ReplacesTheValuesOfTheCodesTable) {
+  const HuffmanTable lengths{{1, 2, 2}};
+  const std::vector<int32_t> expected = {1 << 27 | 0, 2 << 27 | 3, 2 << 27 | 1};
+  for (const std::vector<int32_t>& old :
+       {std::vector<int32_t>{}, std::vector<int32_t>{9},
+        std::vector<int32_t>(100, 7)}) {
+    HuffmanTable codes{old};
+    AssignCanonicalCodes(lengths, &codes);
+    EXPECT_EQ(codes.num_symbols(), 3) << old.size();
+    EXPECT_EQ(codes.values, expected) << old.size();
+  }
+  // The lengths table may take its own codes.
+  HuffmanTable table = lengths;
+  AssignCanonicalCodes(table, &table);
+  EXPECT_EQ(table.values, expected);
 }
 
 TEST(AssignCanonicalCodesTest, CodesDecodeBackThroughTheBitCoder) {
@@ -104,7 +126,8 @@ TEST(AssignCanonicalCodesTest, CodesDecodeBackThroughTheBitCoder) {
   for (int i = 0; i < 40; ++i) freq.push_back((i * 7919) % 1000);
   const HuffmanTable lengths =
       ComputeCodeLengths(freq.data(), static_cast<int32_t>(freq.size()), 12);
-  const HuffmanTable codes = AssignCanonicalCodes(lengths);
+  HuffmanTable codes;
+  AssignCanonicalCodes(lengths, &codes);
   BitEncoder e;
   for (int32_t s = 0; s < 40; ++s) {
     const uint32_t code = static_cast<uint32_t>(codes.values[s]);
