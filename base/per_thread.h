@@ -85,8 +85,8 @@ class PerThread {
   // Runs the calling thread's destructors now.
   static void DestroyThreadValues();
 
-  // The module's TLS callback: runs the thread's destructors for process
-  // detach (0) and thread detach (3), does nothing for other reasons.
+  // The module's TLS callback: runs the thread's destructors for
+  // DLL_PROCESS_DETACH and DLL_THREAD_DETACH, does nothing for other reasons.
   static void TlsCallback(LPVOID module, DWORD reason, LPVOID reserved);
 
   // Pushes `node` on the calling thread's exit list with `callback`.

@@ -3,20 +3,15 @@
 #include <cstring>
 
 #include "base/logging.h"
+#include "strings/internal/ascii.h"
 
 namespace {
+
+using strings_internal::HexDigitValue;
 
 constexpr char kFile[] = "strings/escaping";
 
 constexpr std::size_t kNotFound = std::string_view::npos;
-
-// The value of a hexadecimal digit, or -1.
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
 

@@ -1,15 +1,13 @@
 #include "strings/join.h"
 
 #include "base/logging.h"
+#include "strings/internal/ascii.h"
 
 namespace {
 
-constexpr char kFile[] = "strings/join";
+using strings_internal::IsAsciiSpace;
 
-bool IsAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
+constexpr char kFile[] = "strings/join";
 
 bool NeedsQuotes(const std::string& field, char delimiter) {
   if (field.empty()) return false;

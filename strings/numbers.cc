@@ -11,17 +11,16 @@
 
 #include "base/logging.h"
 #include "base/stringprintf.h"
+#include "strings/internal/ascii.h"
 
 namespace {
+
+using strings_internal::HexDigitValue;
+using strings_internal::IsAsciiSpace;
 
 constexpr char kFile[] = "strings/numbers";
 
 constexpr char kLowerHexDigits[] = "0123456789abcdef";
-
-bool IsAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
 
 // The value of `c` as a digit of bases up to 36, or 36.
 int DigitValue(char c) {
@@ -29,11 +28,6 @@ int DigitValue(char c) {
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return 36;
-}
-
-int HexDigitValue(char c) {
-  const int value = DigitValue(c);
-  return value < 16 ? value : -1;
 }
 
 void WriteHex(std::uint64_t value, char* out) {

@@ -5,22 +5,21 @@
 #include <cstring>
 #include <memory>
 
-#include "absl/strings/ascii.h"
 #include "absl/strings/numbers.h"
 #include "absl/strings/str_split.h"
 #include "base/logging.h"
 #include "base/stringprintf.h"
 #include "base/vlog_is_on.h"
 #include "strings/absl_view.h"
+#include "strings/internal/ascii.h"
 #include "strings/util.h"
 
 namespace {
 
-constexpr char kFile[] = "strings/split";
+using strings_internal::IsAsciiSpace;
+using strings_internal::kAsciiSpaces;
 
-bool IsWhitespace(char c) {
-  return absl::ascii_isspace(static_cast<unsigned char>(c));
-}
+constexpr char kFile[] = "strings/split";
 
 // The shared body of the numeric token consumers; `convert` is a strtol-like
 // function of (text, end, base).
@@ -133,7 +132,7 @@ const char* ReadLeadingList(const char* text, std::vector<T>* values,
     if (end == position) return position;
     values->push_back(value);
     position = end;
-    if (!IsWhitespace(*position)) return position;
+    if (!IsAsciiSpace(*position)) return position;
   }
 }
 
@@ -142,7 +141,7 @@ const char* ReadLeadingList(const char* text, std::vector<T>* values,
 std::size_t FindBreak(std::string_view text, std::size_t from,
                       std::size_t lowest) {
   for (std::size_t at = from; at > lowest; --at) {
-    if (IsWhitespace(text[at])) return at;
+    if (IsAsciiSpace(text[at])) return at;
   }
   return std::string_view::npos;
 }
@@ -340,10 +339,10 @@ void SplitEscapedToSet(std::string_view text, const ByteSet& delimiters,
 bool ParseIntegerRange(std::string_view text, std::int32_t* start,
                        std::int32_t* end) {
   // Leading whitespace is skipped; a text of nothing else reads nothing.
-  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  const std::size_t first = text.find_first_not_of(kAsciiSpaces);
   if (first == std::string_view::npos) return text.empty();
   text.remove_prefix(first);
-  text = text.substr(0, text.find_first_of(" \t\n\v\f\r"));
+  text = text.substr(0, text.find_first_of(kAsciiSpaces));
 
   const std::size_t minus = text.find('-');
   if (minus == std::string_view::npos) {
@@ -455,7 +454,7 @@ bool ParseKeyValuePairs(
 void SplitCsvLine(char* line, char delimiter, std::vector<char*>* columns) {
   char* const end = line + std::strlen(line);
   const auto skippable = [delimiter](char c) {
-    return c != delimiter && IsWhitespace(c);
+    return c != delimiter && IsAsciiSpace(c);
   };
   for (char* p = line; p < end;) {
     while (p < end && skippable(*p)) ++p;

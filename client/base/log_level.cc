@@ -3,20 +3,19 @@
 namespace pelko {
 
 absl::string_view LogLevelName(std::int32_t level) {
-  switch (level) {
-    case 0:
+  switch (static_cast<LogLevel>(level)) {
+    case LogLevel::FINE:
       return "FINE";
-    case 1:
+    case LogLevel::INFO:
       return "INFO";
-    case 2:
+    case LogLevel::ERROR:
       return "ERROR";
-    case 3:
+    case LogLevel::NONE:
       return "NONE";
-    case 4:
+    case LogLevel::UNASSIGNED:
       return "UNASSIGNED";
-    default:
-      return "";
   }
+  return "";
 }
 
 }  // namespace pelko

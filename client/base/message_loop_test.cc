@@ -206,7 +206,8 @@ TEST_P(MessageLoopTest, ModesOneAndThreeActAsZeroAndTwo) {
     int mode;
     bool one_shot;
   };
-  for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true},
+  for (const Case& c : {Case{MessageLoop::kWatchPersistent, false},
+                        Case{1, false}, Case{MessageLoop::kWatchOneShot, true},
                         Case{3, true}, Case{7, false}}) {
     std::unique_ptr<MessageLoop> loop = NewLoop(GetParam());
     Event event;
@@ -252,8 +253,12 @@ TEST_P(MessageLoopTest, UnwatchMovesTheLastWatchIntoThePlace) {
 TEST_P(MessageLoopTest, RefusesCallerErrors) {
   ScopedLogCapture log;
   Event event;
-  EXPECT_EQ(loop_->WatchHandle(INVALID_HANDLE_VALUE, 0, [] {}), 0);
-  EXPECT_EQ(loop_->WatchHandle(event.handle(), 0, nullptr), 0);
+  EXPECT_EQ(loop_->WatchHandle(INVALID_HANDLE_VALUE,
+                               MessageLoop::kWatchPersistent, [] {}),
+            0);
+  EXPECT_EQ(loop_->WatchHandle(event.handle(), MessageLoop::kWatchPersistent,
+                               nullptr),
+            0);
   loop_->UnwatchHandle(1);
   loop_->ScheduleWork(absl::ZeroDuration(), PELKO_HERE, nullptr);
   EXPECT_THAT(
@@ -278,7 +283,8 @@ TEST_P(MessageLoopTest, TooManyHandlesEndRunAndLeaveTheStateAsItWas) {
   std::int64_t last = 0;
   for (DWORD i = 0; i < limit; ++i) {
     events.push_back(std::make_unique<Event>());
-    last = loop_->WatchHandle(events.back()->handle(), 0, [] {});
+    last = loop_->WatchHandle(events.back()->handle(),
+                              MessageLoop::kWatchPersistent, [] {});
   }
   loop_->PostTask(PELKO_HERE, [&] {
     events_.Add("ran");
@@ -348,7 +354,8 @@ TEST_P(MessageLoopTest, WatchFromAnotherThreadAfterRunIsReported) {
   loop_->Run();
   Event event;
   std::thread([&] {
-    loop_->UnwatchHandle(loop_->WatchHandle(event.handle(), 0, [] {}));
+    loop_->UnwatchHandle(loop_->WatchHandle(
+        event.handle(), MessageLoop::kWatchPersistent, [] {}));
   }).join();
   const auto reported = ::testing::StartsWith(
       "AssertCalledOnConstructionThread Location: simple_message_loop.cc:");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "client/base/logging.h"
+#include "client/base/message_loop.h"
 #include "client/base/steady_clock.h"
 
 namespace pelko {
@@ -13,8 +14,12 @@ namespace {
 // The wake event's watch id; user watches follow.
 constexpr std::int64_t kWakeWatchId = 1;
 
-// Modes 2 and 3 are one-shot; every other value is persistent.
-bool IsOneShot(int mode) { return mode == 2 || mode == 3; }
+// kWatchOneShot and the value above it, which acts as it (see MessageLoop),
+// are one-shot; every other value is persistent.
+bool IsOneShot(int mode) {
+  return mode == MessageLoop::kWatchOneShot ||
+         mode == MessageLoop::kWatchOneShot + 1;
+}
 
 // The wake mask of a pumping wait: all input and every posted message.
 constexpr DWORD kPumpWakeMask = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
