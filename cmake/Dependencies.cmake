@@ -32,4 +32,4 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module
 find_package(pybind11 CONFIG REQUIRED)
 
 # Unicode data behind the UTF-8 and case utilities.
-find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+find_package(ICU 72 REQUIRED COMPONENTS uc)
