@@ -5,8 +5,8 @@
 
 #include "absl/base/internal/spinlock.h"
 #include "base/logging.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/processthreadsapi.h"
-#include "platform/win32/tls_callback.h"
 
 namespace base {
 namespace {

@@ -21,6 +21,7 @@
 #include "absl/base/internal/per_thread_tls.h"
 #include "absl/base/optimization.h"
 #include "platform/win32/windef.h"
+#include "platform/win32/winnt.h"
 
 namespace base {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/testing/child_process.h"
-#include "platform/win32/tls_callback.h"
+#include "platform/win32/winnt.h"
 
 namespace base {
 namespace {

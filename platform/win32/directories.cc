@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_info.h"
 #include "platform/win32/file_records.h"
