@@ -5,8 +5,8 @@
 
 #include "absl/base/internal/spinlock.h"
 #include "base/logging.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/processthreadsapi.h"
-#include "platform/win32/tls_callback.h"
 
 namespace base {
 namespace {
@@ -165,13 +165,6 @@ void PerThread::DestroyThreadValues() {
   if (block != block_) ReleaseSlowPathBlock(block);
 }
 
-void PerThread::TlsCallback(LPVOID /*module*/, DWORD reason,
-                            LPVOID /*reserved*/) {
-  if (reason == DLL_PROCESS_DETACH || reason == DLL_THREAD_DETACH) {
-    DestroyThreadValues();
-  }
-}
-
 void PerThread::AtThreadExit(ExitNode* node, void (*callback)(void* value)) {
   CreateKey(&exit_list_key, &RunExitList);
   void*& head = Value(exit_list_key);
@@ -180,12 +173,19 @@ void PerThread::AtThreadExit(ExitNode* node, void (*callback)(void* value)) {
   head = node;
 }
 
+void PerThreadTlsCallback(LPVOID /*module*/, DWORD reason,
+                          LPVOID /*reserved*/) {
+  if (reason == DLL_PROCESS_DETACH || reason == DLL_THREAD_DETACH) {
+    PerThread::DestroyThreadValues();
+  }
+}
+
 namespace {
 
 // The index and the callback exist from load on.
 [[maybe_unused]] const bool installed = [] {
   PerThread::EnsureTlsIndex();
-  pelko::win32::SetModuleTlsCallback(&PerThread::TlsCallback);
+  pelko::win32::SetModuleTlsCallback(&PerThreadTlsCallback);
   return true;
 }();
 

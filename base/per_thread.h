@@ -21,6 +21,7 @@
 #include "absl/base/internal/per_thread_tls.h"
 #include "absl/base/optimization.h"
 #include "platform/win32/windef.h"
+#include "platform/win32/winnt.h"
 
 namespace base {
 
@@ -85,10 +86,6 @@ class PerThread {
   // Runs the calling thread's destructors now.
   static void DestroyThreadValues();
 
-  // The module's TLS callback: runs the thread's destructors for
-  // DLL_PROCESS_DETACH and DLL_THREAD_DETACH, does nothing for other reasons.
-  static void TlsCallback(LPVOID module, DWORD reason, LPVOID reserved);
-
   // Pushes `node` on the calling thread's exit list with `callback`.
   static void AtThreadExit(ExitNode* node, void (*callback)(void* value));
 
@@ -96,6 +93,12 @@ class PerThread {
   // Slot 0: null until the thread's block is registered, then the block.
   static ABSL_PER_THREAD_TLS_KEYWORD void* block_[kPerThreadSlots];
 };
+
+// The module's TLS callback, which the loader calls on the thread concerned:
+// for DLL_PROCESS_DETACH and DLL_THREAD_DETACH it runs that thread's
+// destructors, as PerThread::DestroyThreadValues does; for any other reason
+// it does nothing.
+void PerThreadTlsCallback(LPVOID module, DWORD reason, LPVOID reserved);
 
 }  // namespace base
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/testing/child_process.h"
-#include "platform/win32/tls_callback.h"
+#include "platform/win32/winnt.h"
 
 namespace base {
 namespace {
@@ -129,16 +129,39 @@ TEST(PerThreadTest, TheTlsCallbackActsOnDetachOnly) {
   std::thread([] {
     static int value;
     PerThread::Value(key) = &value;
-    PerThread::TlsCallback(nullptr, DLL_THREAD_ATTACH, nullptr);
-    PerThread::TlsCallback(nullptr, DLL_PROCESS_ATTACH, nullptr);
-    EXPECT_EQ(destroyed, 0);
-    PerThread::TlsCallback(nullptr, DLL_THREAD_DETACH, nullptr);
+    // The attach notifications, and codes the loader never sends here.
+    for (const DWORD reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DWORD{4},
+                               DWORD{0xFFFFFFFF}}) {
+      PerThreadTlsCallback(nullptr, reason, nullptr);
+      EXPECT_EQ(destroyed, 0) << reason;
+      EXPECT_EQ(PerThread::Value(key), &value) << reason;
+    }
+    PerThreadTlsCallback(nullptr, DLL_THREAD_DETACH, nullptr);
     EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(PerThread::Value(key), nullptr);
     PerThread::Value(key) = &value;
-    PerThread::TlsCallback(nullptr, DLL_PROCESS_DETACH, nullptr);
+    PerThreadTlsCallback(nullptr, DLL_PROCESS_DETACH, nullptr);
     EXPECT_EQ(destroyed, 2);
   }).join();
   EXPECT_EQ(destroyed, 2);
+}
+
+TEST(PerThreadTest, TheTlsCallbackActsOnTheCallingThreadOnly) {
+  static PerThreadKey key;
+  static int destroyed;
+  PerThread::CreateKey(&key, [](void*) { ++destroyed; });
+  destroyed = 0;
+  std::thread([] {
+    static int value;
+    PerThread::Value(key) = &value;
+    // A thread that has no values detaches without touching this one's.
+    std::thread([] {
+      PerThreadTlsCallback(nullptr, DLL_THREAD_DETACH, nullptr);
+    }).join();
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(PerThread::Value(key), &value);
+  }).join();
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST(PerThreadTest, SlowPathFindsTheThreadsBlockByPage) {

@@ -53,13 +53,6 @@ haldo::ds::Status StatFile(const std::string& path, FileMetadata* out,
   const absl::Cleanup close = [handle] { CloseHandle(handle); };
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) return LastErrorStatus();
-  internal::FillMetadata(info, out);
-  return haldo::ds::SUCCESS;
-}
-
-namespace internal {
-
-void FillMetadata(const BY_HANDLE_FILE_INFORMATION& info, FileMetadata* out) {
   out->type = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
                   ? FileType::DIRECTORY
                   : FileType::REGULAR_FILE;
@@ -70,9 +63,8 @@ void FillMetadata(const BY_HANDLE_FILE_INFORMATION& info, FileMetadata* out) {
   out->modification_time = FileTimeToTime(info.ftLastWriteTime);
   out->file_id = Join(info.nFileIndexHigh, info.nFileIndexLow);
   out->volume_id = info.dwVolumeSerialNumber;
+  return haldo::ds::SUCCESS;
 }
-
-}  // namespace internal
 
 bool PathExists(const std::string& path) {
   FileMetadata metadata;

@@ -7,7 +7,6 @@
 
 #include "absl/time/time.h"
 #include "apps/haldo/dataservice/proto/status.pb.h"
-#include "platform/win32/fileapi.h"
 
 namespace pelko::filesystem {
 
@@ -62,14 +61,6 @@ haldo::ds::Status GetNearestExistingDir(const std::string& path,
 
 // The user's temporary directory, with its final backslash.
 haldo::ds::Status GetTempDir(std::string* dir);
-
-namespace internal {
-
-// Fills the fields of `out` other than its path from a file's record, as
-// StatFile does.
-void FillMetadata(const BY_HANDLE_FILE_INFORMATION& info, FileMetadata* out);
-
-}  // namespace internal
 
 }  // namespace pelko::filesystem
 

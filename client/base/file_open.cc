@@ -9,9 +9,9 @@
 #include "client/base/wide_conversions.h"
 #include "client/base/win_util.h"
 #include "platform/win32/crt_io.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
-#include "platform/win32/host_path.h"
 
 namespace pelko::filesystem {
 namespace {

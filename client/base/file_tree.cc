@@ -12,7 +12,6 @@
 #include "client/base/win_util.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fileapi.h"
-#include "platform/win32/find_info.h"
 #include "platform/win32/winbase.h"
 
 namespace pelko::filesystem {
@@ -59,12 +58,10 @@ haldo::ds::Status CopyLink(const FileMetadata& from, const std::string& to) {
              : LastErrorStatus();
 }
 
-// ListDir, also giving each entry's metadata from the search's own record
-// when `entries` is not null (a listing needs no open per entry); an entry
-// whose link leads nowhere is left out there, as StatFile would fail on it.
+}  // namespace
+
 haldo::ds::Status ListDir(const std::string& path,
-                          std::vector<std::string>* names,
-                          std::vector<FileMetadata>* entries) {
+                          std::vector<std::string>* names) {
   FileMetadata metadata;
   const haldo::ds::Status status = StatFile(path, &metadata);
   if (status != haldo::ds::SUCCESS) return status;
@@ -91,29 +88,24 @@ haldo::ds::Status ListDir(const std::string& path,
       PELKO_LOG(ERROR) << "Failed to read child filename";
       return haldo::ds::INVALID_ARGUMENT;
     }
-    if (entries != nullptr) {
-      BY_HANDLE_FILE_INFORMATION info;
-      if (!pelko::win32::GetFoundFileInformation(search, &info)) continue;
-      FileMetadata& metadata = entries->emplace_back();
-      metadata.path = JoinPath(path, narrow);
-      internal::FillMetadata(info, &metadata);
-    }
     names->push_back(std::move(narrow));
   } while (FindNextFileW(search, &entry));
   return haldo::ds::SUCCESS;
 }
 
-}  // namespace
-
-haldo::ds::Status ListDir(const std::string& path,
-                          std::vector<std::string>* names) {
-  return ListDir(path, names, nullptr);
-}
-
 haldo::ds::Status ListDirWithMetadata(const std::string& path,
                                       std::vector<FileMetadata>* entries) {
   std::vector<std::string> names;
-  return ListDir(path, &names, entries);
+  const haldo::ds::Status status = ListDir(path, &names);
+  if (status != haldo::ds::SUCCESS) return status;
+  for (const std::string& name : names) {
+    FileMetadata metadata;
+    const haldo::ds::Status stat = StatFile(JoinPath(path, name), &metadata);
+    if (stat == haldo::ds::UNAVAILABLE_RESOURCE) continue;  // gone meanwhile
+    if (stat != haldo::ds::SUCCESS) return stat;
+    entries->push_back(std::move(metadata));
+  }
+  return haldo::ds::SUCCESS;
 }
 
 haldo::ds::Status CreateDirRecursive(const std::string& path) {

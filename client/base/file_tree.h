@@ -19,9 +19,10 @@ namespace pelko::filesystem {
 haldo::ds::Status ListDir(const std::string& path,
                           std::vector<std::string>* names);
 
-// Appends one record per entry to `*entries`, each with its joined path, as
-// StatFile gives it when the listing is read; a link that leads nowhere is
-// left out.
+// Appends StatFile's record of every entry to `*entries`, each with its
+// joined path. Entries StatFile does not find (gone meanwhile, or a link that
+// leads nowhere) are left out; any other failure of StatFile is returned, with
+// the records so far kept.
 haldo::ds::Status ListDirWithMetadata(const std::string& path,
                                       std::vector<FileMetadata>* entries);
 

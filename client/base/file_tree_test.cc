@@ -81,9 +81,8 @@ TEST_F(FileTreeTest, ListDirWithMetadataJoinsThePaths) {
                                          drive_.Path("a\\x.txt")));
 }
 
-// The listing serves each record from its own search: every field must be
-// what StatFile gives, a link must report its target, and a link that leads
-// nowhere is left out as StatFile fails on it.
+// Every field is what StatFile gives: a link reports its target, and a link
+// that leads nowhere is left out as StatFile does not find it.
 TEST_F(FileTreeTest, ListDirWithMetadataAgreesWithStatFile) {
   MakeTree();
   drive_.WriteHostFile("a\\big.bin", std::string(70'000, 'x'));

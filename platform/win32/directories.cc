@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_info.h"
 #include "platform/win32/file_records.h"
 #include "platform/win32/fileapi.h"
-#include "platform/win32/find_info.h"
 #include "platform/win32/host_path.h"
 #include "platform/win32/kernel_objects.h"
 #include "platform/win32/wide_text.h"
@@ -32,7 +32,6 @@ using pelko::win32::PathError;
 struct FoundEntry {
   std::string name;
   struct stat status;
-  bool dangling;  // a link leading nowhere: `status` is the link's own
 };
 
 void FillFindData(const FoundEntry& entry, LPWIN32_FIND_DATAW data) {
@@ -64,9 +63,6 @@ class FindObject : public pelko::win32::KernelObject {
     FillFindData(entries_[next_++], out);
     return true;
   }
-
-  // The entry Next wrote last.
-  const FoundEntry& current() const { return entries_[next_ - 1]; }
 
  private:
   const std::vector<FoundEntry> entries_;
@@ -101,13 +97,12 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
   while (const dirent* entry = readdir(stream.get())) {
     if (!match_all && fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
     struct stat status;
-    const bool dangling =
-        fstatat(dirfd(stream.get()), entry->d_name, &status, 0) != 0;
-    if (dangling && fstatat(dirfd(stream.get()), entry->d_name, &status,
-                            AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(dirfd(stream.get()), entry->d_name, &status, 0) != 0 &&
+        fstatat(dirfd(stream.get()), entry->d_name, &status,
+                AT_SYMLINK_NOFOLLOW) != 0) {
       continue;  // gone since it was listed
     }
-    entries.push_back({entry->d_name, status, dangling});
+    entries.push_back({entry->d_name, status});
   }
   auto search = std::make_shared<FindObject>(std::move(entries));
   if (!search->Next(lpFindFileData)) {
@@ -175,17 +170,3 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
   pelko::win32::ForgetAttributes(link);
   return TRUE;
 }
-
-namespace pelko::win32 {
-
-BOOL GetFoundFileInformation(HANDLE find, BY_HANDLE_FILE_INFORMATION* info) {
-  const auto search = LookupKernelObject<FindObject>(find);
-  if (search == nullptr) return FALSE;
-  if (info == nullptr) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  const FoundEntry& entry = search->current();
-  if (entry.dangling) return Fail(ERROR_FILE_NOT_FOUND, FALSE);
-  FileInformationOf(entry.status, info);
-  return TRUE;
-}
-
-}  // namespace pelko::win32

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_info.h"
 #include "platform/win32/file_records.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_info.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/drive_mapping.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_records.h"
 #include "platform/win32/fileapi.h"

@@ -6,9 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/win32/drive_mapping.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/winerror.h"

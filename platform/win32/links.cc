@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/win32/drive_mapping.h"
+#include "platform/win32/emulation.h"
 #include "platform/win32/fail.h"
 #include "platform/win32/file_object.h"
 #include "platform/win32/fileapi.h"

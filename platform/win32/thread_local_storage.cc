@@ -1,5 +1,5 @@
 // TlsAlloc and its siblings (processthreadsapi.h), and the module's TLS
-// callback.
+// callback (emulation.h).
 
 #include <pthread.h>
 
@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/processthreadsapi.h"
-#include "platform/win32/tls_callback.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/winnt.h"
 
 namespace pelko::win32 {
 namespace {

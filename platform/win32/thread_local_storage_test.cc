@@ -6,10 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/emulation.h"
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/processthreadsapi.h"
-#include "platform/win32/tls_callback.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/winnt.h"
 
 namespace {
 

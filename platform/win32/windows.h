@@ -18,6 +18,7 @@
 #include "platform/win32/winbase.h"
 #include "platform/win32/windef.h"
 #include "platform/win32/winerror.h"
+#include "platform/win32/winnt.h"
 #include "platform/win32/winuser.h"
 
 #endif  // PELKO_PLATFORM_WIN32_WINDOWS_H_
