@@ -11,6 +11,7 @@ packages=(
   pybind11-dev python3-dev python3-pytest
   libgtest-dev libgmock-dev libbenchmark-dev
   libfarmhash-dev
+  clang-format
   "$@"
 )
 
