@@ -7,8 +7,8 @@
 #include "absl/strings/cord_test_helpers.h"
 #include "absl/strings/escaping.h"
 #include "absl/strings/match.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace strings {
 namespace {

@@ -1,6 +1,6 @@
 #include "strings/natural_order.h"
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace {
 

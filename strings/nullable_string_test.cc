@@ -1,6 +1,6 @@
 #include "strings/nullable_string.h"
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace {
 

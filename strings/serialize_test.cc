@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "absl/strings/escaping.h"
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "absl/flags/reflection.h"
 #include "base/testing/recording_log_sink.h"
 #include "base/vlog_is_on.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 

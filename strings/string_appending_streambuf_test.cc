@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "base/log_severity.h"
 #include "base/testing/recording_log_sink.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "absl/strings/cord.h"
 #include "absl/strings/cord_test_helpers.h"
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/hash/murmur.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/hash/fold_hash_internal.h"
 #include "util/hash/hasher.h"
 

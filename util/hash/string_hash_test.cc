@@ -6,7 +6,7 @@
 #include <string>
 
 #include "absl/base/internal/endian.h"
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/hash/hash_internal.h"
 
 namespace {

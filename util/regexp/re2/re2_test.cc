@@ -3,8 +3,8 @@
 #include <string>
 
 #include "base/testing/recording_log_sink.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "absl/strings/cord.h"
 #include "absl/strings/cord_test_helpers.h"
 #include "absl/strings/string_view.h"
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8_validity_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 

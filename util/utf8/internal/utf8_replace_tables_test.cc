@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8statetable.h"
 
 namespace {

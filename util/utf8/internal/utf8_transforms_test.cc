@@ -5,8 +5,8 @@
 #include "absl/strings/escaping.h"
 #include "base/log_severity.h"
 #include "base/testing/recording_log_sink.h"
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include "util/utf8/internal/case_replace.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/utf8/internal/offsetmap.h"
 #include "util/utf8/internal/utf8statetable.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8_validity_tables.h"
 
 namespace {
