@@ -1,10 +1,10 @@
 #include "base/abseil_internal_log.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "absl/base/internal/raw_logging.h"
 #include "absl/flags/flag.h"

@@ -14,8 +14,8 @@ constexpr char kFile[] = "base/arena";
 
 // `size` rounded up to a multiple of `alignment`, a power of two.
 std::size_t RoundUp(std::size_t size, std::size_t alignment) {
-  BASE_CHECK(kFile, size <= std::numeric_limits<std::size_t>::max() -
-                                 (alignment - 1))
+  BASE_CHECK(kFile,
+             size <= std::numeric_limits<std::size_t>::max() - (alignment - 1))
       << "Block size overflows when rounded up to " << alignment;
   return (size + alignment - 1) & ~(alignment - 1);
 }
@@ -40,14 +40,14 @@ BaseArena::BaseArena(char* first, std::size_t block_size, bool page_aligned)
   BASE_CHECK(kFile, block_size_ > static_cast<size_t>(kDefaultAlignment))
       << "orig_block_size = " << block_size;
   if (first != nullptr) {
-    BASE_CHECK(kFile,
-               !page_aligned_ ||
-                   (reinterpret_cast<uintptr_t>(first) & (kPageSize - 1)) == 0);
+    BASE_CHECK(kFile, !page_aligned_ || (reinterpret_cast<uintptr_t>(first) &
+                                         (kPageSize - 1)) == 0);
     first_blocks_[0].mem = first;
   } else if (page_aligned_) {
     BASE_CHECK_AS(kFile, (block_size_ & (kPageSize - 1)) == 0U,
                   "block_size_ & (kPageSize - 1) == 0U")
-        << "block_size is not a" << "multiple of kPageSize";
+        << "block_size is not a"
+        << "multiple of kPageSize";
     first_blocks_[0].mem = AllocateAligned(block_size_, kPageSize);
     first_blocks_[0].alignment = kPageSize;
   } else {

@@ -1,5 +1,8 @@
 #include "base/arena.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -8,9 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "base/testing/child_process.h"
 
@@ -46,8 +46,7 @@ TEST(ArenaDeathTest, BrokenPreconditionsAreFatalWithTheirTexts) {
       {"alignment 3", [] { UnsafeArena(1024).AllocAligned(16, 3); },
        "Check failed: alignment > 0 && 0 == \\(alignment & \\(alignment - "
        "1\\)\\) \n"},
-      {"alignment 2 MB",
-       [] { UnsafeArena(1024).AllocAligned(16, 2097152); },
+      {"alignment 2 MB", [] { UnsafeArena(1024).AllocAligned(16, 2097152); },
        "Check failed: adjusted_alignment <= 1U << 20 Alignment on boundaries "
        "greater than 1MB not supported.\n"},
       {"overflow list absent", [] { UnsafeArena(1024).IndexToBlock(16); },
@@ -158,8 +157,8 @@ TEST(ArenaTest, AllocationsMeetTheirAlignment) {
   UnsafeArena arena(1 << 16);
   arena.Alloc(1);
   for (const int alignment : {1, 2, 8, 16, 64, 4096, 1 << 20}) {
-    for (const std::size_t size : {std::size_t{1}, std::size_t{100},
-                                   std::size_t{1} << 15}) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{100}, std::size_t{1} << 15}) {
       SCOPED_TRACE(std::to_string(alignment) + " " + std::to_string(size));
       char* memory = arena.AllocAligned(size, alignment);
       ASSERT_NE(memory, nullptr);
@@ -185,7 +184,7 @@ TEST(ArenaTest, AGivenFirstBlockIsUsedAndLeftToItsOwner) {
     UnsafeArena arena(first + 1, 255);
     char* memory = arena.Alloc(8);
     EXPECT_EQ(memory, first + 8);  // moved up to a multiple of 8
-    arena.Alloc(250);  // more than is left
+    arena.Alloc(250);              // more than is left
     EXPECT_EQ(arena.block_count(), 2u);
     arena.Reset();
     EXPECT_EQ(arena.Alloc(8), first + 8);

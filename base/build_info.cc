@@ -50,11 +50,15 @@ absl::string_view ClientStateTextOf(std::int32_t stamped) {
 using build_info_internal::NumberText;
 using build_info_internal::PositiveOrNone;
 
-absl::string_view BuildInfo::BuiltBy() { return Text(ThisBuildStamp().builder); }
+absl::string_view BuildInfo::BuiltBy() {
+  return Text(ThisBuildStamp().builder);
+}
 absl::string_view BuildInfo::BuildTool() {
   return Text(ThisBuildStamp().build_tool);
 }
-absl::string_view BuildInfo::BuildId() { return Text(ThisBuildStamp().build_id); }
+absl::string_view BuildInfo::BuildId() {
+  return Text(ThisBuildStamp().build_id);
+}
 absl::string_view BuildInfo::ClientDirectory() {
   return Text(ThisBuildStamp().client_directory);
 }
@@ -64,11 +68,15 @@ absl::string_view BuildInfo::BuildHost() {
 absl::string_view BuildInfo::OutputPath() {
   return Text(ThisBuildStamp().output_path);
 }
-absl::string_view BuildInfo::BuildLabel() { return Text(ThisBuildStamp().label); }
+absl::string_view BuildInfo::BuildLabel() {
+  return Text(ThisBuildStamp().label);
+}
 absl::string_view BuildInfo::SourceFileSystem() {
   return Text(ThisBuildStamp().source_file_system);
 }
-absl::string_view BuildInfo::BuiltOn() { return Text(ThisBuildStamp().built_on); }
+absl::string_view BuildInfo::BuiltOn() {
+  return Text(ThisBuildStamp().built_on);
+}
 std::int64_t BuildInfo::Timestamp() { return ThisBuildStamp().timestamp; }
 absl::string_view BuildInfo::ChangelistText() {
   return NumberText(ThisBuildStamp().changelist,
@@ -107,7 +115,11 @@ absl::string_view BuildInfo::ConfigurationName() {
 }
 bool BuildInfo::AuxFlag() { return ThisBuildStamp().aux_flag != 0; }
 bool BuildInfo::BuiltVerifiable() { return ThisBuildStamp().verifiable != 0; }
-absl::string_view BuildInfo::FdoType() { return Text(ThisBuildStamp().fdo_type); }
-absl::string_view BuildInfo::LtoType() { return Text(ThisBuildStamp().lto_type); }
+absl::string_view BuildInfo::FdoType() {
+  return Text(ThisBuildStamp().fdo_type);
+}
+absl::string_view BuildInfo::LtoType() {
+  return Text(ThisBuildStamp().lto_type);
+}
 
 }  // namespace base

@@ -8,6 +8,7 @@
 // "<unknown>" number texts, -1 numbers, a "modified" client).
 
 #include <cstdint>
+
 #include "absl/strings/string_view.h"
 
 namespace base {
@@ -45,7 +46,11 @@ const BuildStamp& ThisBuildStamp();
 
 class BuildInfo {
  public:
-  enum ClientStateValue : std::int32_t { kMint = 0, kModified = 1, kUnknown = 2 };
+  enum ClientStateValue : std::int32_t {
+    kMint = 0,
+    kModified = 1,
+    kUnknown = 2
+  };
 
   static absl::string_view BuiltBy();
   static absl::string_view BuildTool();

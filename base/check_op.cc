@@ -118,8 +118,9 @@ std::unique_ptr<std::string> CheckStrCaseNe(const char* s1, const char* s2,
 
 void CheckNotNullFailed(const char* file, int line, const char* names) {
   LogMessageFatal message(kLoggingFile, __LINE__);
-  message.AtLocation(file, line)
-      << "Check failed: " << "'" << names << "' Must be non-null" << " ";
+  message.AtLocation(file, line) << "Check failed: "
+                                 << "'" << names << "' Must be non-null"
+                                 << " ";
 }
 
 }  // namespace base

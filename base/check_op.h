@@ -86,12 +86,12 @@ std::unique_ptr<std::string> MakeCheckOpString(const T1& v1, const T2& v2,
 
 // The comparisons of BASE_CHECK_EQ and its siblings: the text is built only
 // when the comparison fails.
-#define BASE_INTERNAL_DEFINE_CHECK_OP(name, op)                             \
-  template <typename T1, typename T2>                                       \
-  std::unique_ptr<std::string> Check##name##Impl(                           \
-      const T1& v1, const T2& v2, const char* exprtext) {                   \
-    if (ABSL_PREDICT_TRUE(v1 op v2)) return nullptr;                        \
-    return MakeCheckOpString(v1, v2, exprtext);                             \
+#define BASE_INTERNAL_DEFINE_CHECK_OP(name, op)                              \
+  template <typename T1, typename T2>                                        \
+  std::unique_ptr<std::string> Check##name##Impl(const T1& v1, const T2& v2, \
+                                                 const char* exprtext) {     \
+    if (ABSL_PREDICT_TRUE(v1 op v2)) return nullptr;                         \
+    return MakeCheckOpString(v1, v2, exprtext);                              \
   }
 BASE_INTERNAL_DEFINE_CHECK_OP(EQ, ==)
 BASE_INTERNAL_DEFINE_CHECK_OP(NE, !=)

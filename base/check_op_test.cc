@@ -1,11 +1,11 @@
 #include "base/check_op.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace base {
 namespace {

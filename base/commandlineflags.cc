@@ -59,11 +59,11 @@ struct TypedOps {
   }
 
   static constexpr V1FlagOps Make(const char* type_name) {
-    return {type_name,     absl::base_internal::FastTypeId<T>(),
-            &Clone,        &Destroy,
-            &Copy,         &CopyConstruct,
-            &Parse,        &Unparse,
-            &Differ,       &RunValidator};
+    return {type_name, absl::base_internal::FastTypeId<T>(),
+            &Clone,    &Destroy,
+            &Copy,     &CopyConstruct,
+            &Parse,    &Unparse,
+            &Differ,   &RunValidator};
   }
 };
 
@@ -73,11 +73,16 @@ bool NeverDiffer(const void*, const void*) { return false; }
 
 struct UnknownOps : TypedOps<UnknownType, void (*)()> {
   static constexpr V1FlagOps Make() {
-    return {"",           absl::base_internal::FastTypeId<UnknownType>(),
-            &Clone,       &Destroy,
-            &Copy,        &CopyConstruct,
-            &ParseUnknown, &UnparseUnknown,
-            &NeverDiffer, nullptr};
+    return {"",
+            absl::base_internal::FastTypeId<UnknownType>(),
+            &Clone,
+            &Destroy,
+            &Copy,
+            &CopyConstruct,
+            &ParseUnknown,
+            &UnparseUnknown,
+            &NeverDiffer,
+            nullptr};
   }
 };
 
@@ -141,8 +146,7 @@ bool SetValidatorAt(const void* flag_variable, AnyValidator validator) {
 
 CommandLineV1Flag::CommandLineV1Flag(const char* name, const char* filename,
                                      const V1FlagOps* ops, const char* help,
-                                     void* current_value,
-                                     void* default_value)
+                                     void* current_value, void* default_value)
     : name_(name),
       filename_(filename),
       ops_(ops),
@@ -327,18 +331,18 @@ void V1FlagState::Restore() const {
   }
   const std::string value = flag_->CurrentValue();
   if (!flag_->ValidateInputValue(value)) {
-    BASE_LOG(kFile, WARNING) << "Saved value " << value
-                             << " did not pass validation for flag "
-                             << flag_->Name();
+    BASE_LOG(kFile, WARNING)
+        << "Saved value " << value << " did not pass validation for flag "
+        << flag_->Name();
   }
   BASE_LOG(kFile, INFO) << "Restore saved value of " << flag_->Name()
                         << " to: " << value;
 }
 
 const V1FlagRegisterer& RegisterCommandLineV1Flag(
-    const V1FlagRegisterer& registerer, const char* name,
-    const char* type_name, const char* help, const char* filename,
-    void* current_value, void* default_value) {
+    const V1FlagRegisterer& registerer, const char* name, const char* type_name,
+    const char* help, const char* filename, void* current_value,
+    void* default_value) {
   absl::string_view type = type_name;
   const std::size_t colon = type.rfind(':');
   if (colon != absl::string_view::npos) type.remove_prefix(colon + 1);

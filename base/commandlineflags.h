@@ -72,8 +72,8 @@ struct V1FlagOps {
 class CommandLineV1Flag final : public absl::CommandLineFlag {
  public:
   CommandLineV1Flag(const char* name, const char* filename,
-                    const V1FlagOps* ops, const char* help,
-                    void* current_value, void* default_value);
+                    const V1FlagOps* ops, const char* help, void* current_value,
+                    void* default_value);
   CommandLineV1Flag(const CommandLineV1Flag&) = delete;
   CommandLineV1Flag& operator=(const CommandLineV1Flag&) = delete;
 
@@ -170,9 +170,9 @@ struct V1FlagRegisterer {};
 // Registers a flag over two variables that live as long as the process.
 // An unknown type name logs an ERROR and registers an UnknownType flag.
 const V1FlagRegisterer& RegisterCommandLineV1Flag(
-    const V1FlagRegisterer& registerer, const char* name,
-    const char* type_name, const char* help, const char* filename,
-    void* current_value, void* default_value);
+    const V1FlagRegisterer& registerer, const char* name, const char* type_name,
+    const char* help, const char* filename, void* current_value,
+    void* default_value);
 
 // Sets the validator of the flag whose variable is at `flag_variable`.
 // False, with a WARNING line, when no flag's variable is there.

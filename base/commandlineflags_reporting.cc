@@ -80,7 +80,8 @@ bool IsProgramMainFile(absl::string_view filename) {
   const absl::string_view suffix = base.substr(program.size());
   if (suffix.empty()) return false;
   if (suffix[0] == '.') return true;
-  return absl::StartsWith(suffix, "-main.") || absl::StartsWith(suffix, "_main.");
+  return absl::StartsWith(suffix, "-main.") ||
+         absl::StartsWith(suffix, "_main.");
 }
 
 bool ContainsHelppackageFlags::operator()(absl::string_view filename) const {
@@ -105,24 +106,23 @@ ContainsHelppackageFlags::GetCandidatePackageDirs() {
 }
 
 std::string BuildVersionText() {
-  std::string text = absl::StrCat(
-      absl::flags_internal::ShortProgramInvocationName(), "\n",
-      BuildInfo::BuiltOn(), "\nBuilt by ", BuildInfo::BuiltBy(),
-      "\nBuilt as ", BuildInfo::TargetLabel());
+  std::string text =
+      absl::StrCat(absl::flags_internal::ShortProgramInvocationName(), "\n",
+                   BuildInfo::BuiltOn(), "\nBuilt by ", BuildInfo::BuiltBy(),
+                   "\nBuilt as ", BuildInfo::TargetLabel());
   if (!BuildInfo::BuiltFrom().empty()) {
     absl::StrAppend(&text, "\nBuilt from ", BuildInfo::BuiltFrom());
   }
   if (!BuildInfo::BuildLabel().empty()) {
     absl::StrAppend(&text, "\nBuild label: ", BuildInfo::BuildLabel());
   }
-  absl::StrAppend(&text, "\nBuild tool: ", BuildInfo::BuildTool(),
-                  "\nBuild target ", BuildInfo::OutputPath(),
-                  "\nBuilt with --verifiable=",
-                  BuildInfo::BuiltVerifiable() ? "true" : "false",
-                  "\nBuild FDO type: ", BuildInfo::FdoType(),
-                  "\nBuild LTO type: ", BuildInfo::LtoType(),
-                  "\nNo package-manager version information is available.",
-                  "\n");
+  absl::StrAppend(
+      &text, "\nBuild tool: ", BuildInfo::BuildTool(), "\nBuild target ",
+      BuildInfo::OutputPath(), "\nBuilt with --verifiable=",
+      BuildInfo::BuiltVerifiable() ? "true" : "false",
+      "\nBuild FDO type: ", BuildInfo::FdoType(),
+      "\nBuild LTO type: ", BuildInfo::LtoType(),
+      "\nNo package-manager version information is available.", "\n");
   return text;
 }
 

@@ -6,8 +6,9 @@
 // --helppackage) and the version text; and help printed on demand.
 
 #include <string>
-#include "absl/strings/string_view.h"
 #include <unordered_set>
+
+#include "absl/strings/string_view.h"
 
 namespace base {
 

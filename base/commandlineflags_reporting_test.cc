@@ -1,10 +1,10 @@
 #include "base/commandlineflags_reporting.h"
 
-#include <string>
-#include <unordered_set>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_set>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/internal/program_name.h"
@@ -46,14 +46,10 @@ TEST(CommandLineFlagsReportingTest, ProgramMainFiles) {
     const char* file;
     bool main;
   } kCases[] = {
-      {"tool", "tool.src", true},
-      {"tool", "dir/tool-main.src", true},
-      {"tool", "dir\\tool_main.src", true},
-      {"tool", "tool", false},
-      {"tool", "toolx.src", false},
-      {"tool", "tool.exe.src", true},
-      {"tool", "tool-mai", false},
-      {"tool", "tool-test.src", false},
+      {"tool", "tool.src", true},           {"tool", "dir/tool-main.src", true},
+      {"tool", "dir\\tool_main.src", true}, {"tool", "tool", false},
+      {"tool", "toolx.src", false},         {"tool", "tool.exe.src", true},
+      {"tool", "tool-mai", false},          {"tool", "tool-test.src", false},
       {"tool.exe", "tool.src", false},
   };
   for (const auto& c : kCases) {

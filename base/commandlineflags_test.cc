@@ -1,12 +1,12 @@
 #include "base/commandlineflags.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/internal/private_handle_accessor.h"
 #include "absl/flags/reflection.h"
@@ -31,19 +31,18 @@ std::int64_t FLAGS_defv1_validated = 4;
     base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_int32",
                                     "int32", "an int32", "base/v1_test",
                                     &FLAGS_v1_int32, &FLAGS_defv1_int32),
-    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_bool",
-                                    "bool", nullptr, "base/v1_test",
-                                    &FLAGS_v1_bool, &FLAGS_defv1_bool),
+    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_bool", "bool",
+                                    nullptr, "base/v1_test", &FLAGS_v1_bool,
+                                    &FLAGS_defv1_bool),
     base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_string",
                                     "std::string", "a string", "base/v1_test",
                                     &FLAGS_v1_string, &FLAGS_defv1_string),
     base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_nan",
                                     "double", "a double", "base/v1_test",
                                     &FLAGS_v1_nan, &FLAGS_defv1_nan),
-    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "v1_validated",
-                                    "int64", "even only", "base/v1_test",
-                                    &FLAGS_v1_validated,
-                                    &FLAGS_defv1_validated),
+    base::RegisterCommandLineV1Flag(
+        base::V1FlagRegisterer(), "v1_validated", "int64", "even only",
+        "base/v1_test", &FLAGS_v1_validated, &FLAGS_defv1_validated),
 };
 
 }  // namespace
@@ -94,12 +93,12 @@ TEST_F(V1FlagTest, ValuesReadWithTheFlagLibrarysConversions) {
     const char* text;
     const char* expected_value;  // null: refused
   } kCases[] = {
-      {"v1_int32", "0x10", "16"},     {"v1_int32", " 42 ", "42"},
-      {"v1_int32", "-7", "-7"},       {"v1_int32", "3000000000", nullptr},
-      {"v1_int32", "abc", nullptr},   {"v1_bool", "Yes", "true"},
-      {"v1_bool", "T", "true"},       {"v1_bool", "0", "false"},
-      {"v1_bool", "on", nullptr},     {"v1_string", " x y ", " x y "},
-      {"v1_nan", "2.5", "2.5"},       {"v1_nan", "x", nullptr},
+      {"v1_int32", "0x10", "16"},   {"v1_int32", " 42 ", "42"},
+      {"v1_int32", "-7", "-7"},     {"v1_int32", "3000000000", nullptr},
+      {"v1_int32", "abc", nullptr}, {"v1_bool", "Yes", "true"},
+      {"v1_bool", "T", "true"},     {"v1_bool", "0", "false"},
+      {"v1_bool", "on", nullptr},   {"v1_string", " x y ", " x y "},
+      {"v1_nan", "2.5", "2.5"},     {"v1_nan", "x", nullptr},
   };
   for (const auto& c : kCases) {
     const std::string before = Flag(c.flag).CurrentValue();

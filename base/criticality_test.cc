@@ -1,9 +1,9 @@
 #include "base/criticality.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace base {
 namespace {

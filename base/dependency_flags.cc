@@ -37,21 +37,19 @@ const V1FlagRegisterer eagerly_parse_message_sets_registerer =
 
 std::string FLAGS_format_for_double = "%g";
 std::string FLAGS_defformat_for_double = "%g";
-const V1FlagRegisterer format_for_double_registerer =
-    RegisterCommandLineV1Flag(
-        V1FlagRegisterer(), "format_for_double", "string",
-        "format string to use when printing double",
-        "net/proto2/internal/text_format", &FLAGS_format_for_double,
-        &FLAGS_defformat_for_double);
+const V1FlagRegisterer format_for_double_registerer = RegisterCommandLineV1Flag(
+    V1FlagRegisterer(), "format_for_double", "string",
+    "format string to use when printing double",
+    "net/proto2/internal/text_format", &FLAGS_format_for_double,
+    &FLAGS_defformat_for_double);
 
 std::string FLAGS_format_for_float = "%f";
 std::string FLAGS_defformat_for_float = "%f";
-const V1FlagRegisterer format_for_float_registerer =
-    RegisterCommandLineV1Flag(
-        V1FlagRegisterer(), "format_for_float", "string",
-        "format string to use when printing float",
-        "net/proto2/internal/text_format", &FLAGS_format_for_float,
-        &FLAGS_defformat_for_float);
+const V1FlagRegisterer format_for_float_registerer = RegisterCommandLineV1Flag(
+    V1FlagRegisterer(), "format_for_float", "string",
+    "format string to use when printing float",
+    "net/proto2/internal/text_format", &FLAGS_format_for_float,
+    &FLAGS_defformat_for_float);
 
 bool FLAGS_protocol_printer_format_large_ints_as_decimal = false;
 bool FLAGS_defprotocol_printer_format_large_ints_as_decimal = false;

@@ -1,11 +1,11 @@
 #include "base/early_calls.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "base/init_vantor.h"
 #include "base/log_severity.h"
@@ -16,7 +16,8 @@ namespace {
 
 using ::base::ERROR;
 using ::base::FLAGS_temp_bad_calls_before_init_vantor_returns_action;
-using ::base::FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action;
+using ::base::
+    FLAGS_temp_grandfathered_bad_calls_before_init_vantor_returns_action;
 using ::base::GrandfatheredEntry;
 using ::base::INFO;
 using ::base::early_calls_internal::Allowlist;
@@ -57,7 +58,7 @@ class ScopedActions {
 struct TestAllowlist {
   GrandfatheredEntry restricted[1] = {{"early_calls_other", 2, false}};
   GrandfatheredEntry by_initializer[2] = {{"early_calls_quiet", 0, false},
-                                         {"early_calls_reporter", 2, false}};
+                                          {"early_calls_reporter", 2, false}};
   GrandfatheredEntry by_stack[1] = {{"Stack trace:", 2, false}};
   Allowlist allowlist{restricted, by_initializer, by_stack};
 };
@@ -102,7 +103,8 @@ TEST(EarlyCallsTest, FindsByInitializerThenByStack) {
     const GrandfatheredEntry* expected;
   } cases[] = {
       {"file", {"early_calls_quiet"}, &tables.by_initializer[0]},
-      {"file", {"early_calls_quiet", "early_calls_reporter"},
+      {"file",
+       {"early_calls_quiet", "early_calls_reporter"},
        &tables.by_initializer[1]},
       {"file", {"unknown"}, &tables.by_stack[0]},
       {"file", {}, &tables.by_stack[0]},
@@ -124,12 +126,9 @@ TEST(EarlyCallsTest, ActionsFromTheFlags) {
     const char* what;
     std::vector<int> severities;
   } cases[] = {
-      {0, 0, "file", {}},
-      {0, 0, "RPC", {}},
-      {1, -1, "RPC", {INFO, INFO}},
-      {2, -1, "RPC", {ERROR, ERROR}},
-      {0, -1, "file", {ERROR}},
-      {0, 1, "file", {INFO}},
+      {0, 0, "file", {}},           {0, 0, "RPC", {}},
+      {1, -1, "RPC", {INFO, INFO}}, {2, -1, "RPC", {ERROR, ERROR}},
+      {0, -1, "file", {ERROR}},     {0, 1, "file", {INFO}},
       {2, 0, "file", {}},
   };
   for (const auto& c : cases) {
@@ -139,11 +138,13 @@ TEST(EarlyCallsTest, ActionsFromTheFlags) {
     Report(tables.allowlist, c.what);
     Report(tables.allowlist, c.what);
     std::vector<int> severities;
-    for (const auto& entry : sink.entries()) severities.push_back(entry.severity);
+    for (const auto& entry : sink.entries())
+      severities.push_back(entry.severity);
     EXPECT_EQ(severities, c.severities)
         << c.bad << " " << c.grandfathered << " " << c.what;
-    EXPECT_EQ(tables.by_stack[0].reported, c.what == std::string("file") &&
-                                               (c.bad != 0 || c.grandfathered != 0))
+    EXPECT_EQ(
+        tables.by_stack[0].reported,
+        c.what == std::string("file") && (c.bad != 0 || c.grandfathered != 0))
         << c.bad << " " << c.grandfathered << " " << c.what;
   }
 }
@@ -161,8 +162,7 @@ TEST(EarlyCallsDeathTest, UnknownCallsAreFatalByDefault) {
 TEST(EarlyCallsDeathTest, AnyOtherActionIsFatal) {
   TestAllowlist tables;
   ScopedActions actions(0, 7);
-  EXPECT_DEATH(Report(tables.allowlist, "file"),
-               "grandfathered: Stack trace:");
+  EXPECT_DEATH(Report(tables.allowlist, "file"), "grandfathered: Stack trace:");
 }
 
 TEST(EarlyCallsDeathTest, NothingAfterStartUp) {

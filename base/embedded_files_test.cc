@@ -1,8 +1,8 @@
 #include "base/embedded_files.h"
 
-#include <string_view>
-
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 

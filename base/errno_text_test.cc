@@ -1,9 +1,9 @@
 #include "base/errno_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 namespace base {
 namespace {

@@ -44,8 +44,8 @@ void DumpFrame(const char* lead, void* pc, bool symbolize, DumpWriter writer,
     char symbol[1024];
     Symbolize(pc, /*retry_at_pc=*/true, symbol, sizeof(symbol));
     char line[1024];
-    std::snprintf(line, sizeof(line), "%s@ %*p  %s\n", lead, kAddressWidth,
-                  pc, symbol);
+    std::snprintf(line, sizeof(line), "%s@ %*p  %s\n", lead, kAddressWidth, pc,
+                  symbol);
     writer(line, arg);
   } else {
     char line[100];
@@ -70,11 +70,11 @@ void DumpFrameWithSize(const char* lead, void* pc, void* symbol_pc, int size,
     if (!absl::Symbolize(symbol_pc, symbol, sizeof(symbol))) {
       std::snprintf(symbol, sizeof(symbol), "%s", "(unknown)");
     }
-    std::snprintf(line, sizeof(line), "%s@ %*p  %s  %s\n", lead,
-                  kAddressWidth, pc, size_text, symbol);
+    std::snprintf(line, sizeof(line), "%s@ %*p  %s  %s\n", lead, kAddressWidth,
+                  pc, size_text, symbol);
   } else {
-    std::snprintf(line, sizeof(line), "%s@ %*p  %s\n", lead, kAddressWidth,
-                  pc, size_text);
+    std::snprintf(line, sizeof(line), "%s@ %*p  %s\n", lead, kAddressWidth, pc,
+                  size_text);
   }
   writer(line, arg);
 }
@@ -137,8 +137,8 @@ StackDumpHook GetStackDumpHook() {
 ABSL_ATTRIBUTE_NOINLINE void DumpStackTrace(int skip, DumpWriter writer,
                                             void* arg) {
   void* frames[kMaxDumpDepth];
-  const int depth = CollectFrames(__builtin_return_address(0), skip, frames,
-                                  kMaxDumpDepth);
+  const int depth =
+      CollectFrames(__builtin_return_address(0), skip, frames, kMaxDumpDepth);
   const bool symbolize = symbolize_copy.load(std::memory_order_relaxed);
   for (int i = 0; i < depth; ++i) {
     DumpFrame(kFrameLead, frames[i], symbolize, writer, arg);
@@ -186,14 +186,13 @@ void DumpStackFramesAndSizes(void* pc, void* const* frames, const int* sizes,
     DumpFrameWithSize(kPcLead, pc, pc, 0, symbolize, writer, arg);
   }
   for (int i = 0; i < depth; ++i) {
-    DumpFrameWithSize(kFrameLead, frames[i],
-                      static_cast<char*>(frames[i]) - 1, sizes[i], symbolize,
-                      writer, arg);
+    DumpFrameWithSize(kFrameLead, frames[i], static_cast<char*>(frames[i]) - 1,
+                      sizes[i], symbolize, writer, arg);
   }
   if (dropped > 0) {
     char line[100];
-    std::snprintf(line, sizeof(line),
-                  "    @ ... and at least %d more frames\n", dropped);
+    std::snprintf(line, sizeof(line), "    @ ... and at least %d more frames\n",
+                  dropped);
     writer(line, arg);
   }
 }
@@ -208,8 +207,8 @@ ABSL_ATTRIBUTE_NOINLINE std::string CurrentStackTrace() {
 
 ABSL_ATTRIBUTE_NOINLINE void CaptureStackTrace(CapturedStackTrace* trace,
                                                int skip) {
-  trace->depth = CollectFrames(__builtin_return_address(0), skip,
-                               trace->frames, kMaxDumpDepth);
+  trace->depth = CollectFrames(__builtin_return_address(0), skip, trace->frames,
+                               kMaxDumpDepth);
 }
 
 void DumpRegisters(const void* /*context*/, DumpWriter writer, void* arg) {

@@ -40,8 +40,7 @@ void DumpPCAndStackTrace(void* pc, void* const* frames, int depth,
                          DumpWriter writer, void* arg);
 
 // Dumps the stack of a fault context (at most 63 frames) with frame sizes.
-void DumpStackTraceWithSizes(const void* context, DumpWriter writer,
-                             void* arg);
+void DumpStackTraceWithSizes(const void* context, DumpWriter writer, void* arg);
 
 // The printer behind DumpStackTraceWithSizes: a frame's size in 9 columns,
 // "(unknown)" when it is not above 0, and "    @ ... and at least <n> more

@@ -1,5 +1,7 @@
 #include "base/examine_stack.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -7,9 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/base/attributes.h"
 #include "absl/base/optimization.h"
@@ -68,9 +67,8 @@ TEST(ExamineStackTest, UnknownAddressesAreNamedUnknown) {
   std::string trace;
   DumpPCAndStackTrace(reinterpret_cast<void*>(0x20), frames, 1, AppendToString,
                       &trace);
-  EXPECT_THAT(Lines(trace),
-              ElementsAre("PC: @               0x20  (unknown)",
-                          "    @               0x10  (unknown)"));
+  EXPECT_THAT(Lines(trace), ElementsAre("PC: @               0x20  (unknown)",
+                                        "    @               0x10  (unknown)"));
 }
 
 TEST(ExamineStackTest, FramesWithSizesShowKnownSizesAndDroppedFrames) {
@@ -95,11 +93,11 @@ TEST(ExamineStackTest, FramesWithSizesShowKnownSizesAndDroppedFrames) {
 TEST(ExamineStackTest, TheHookSeesEveryDumpedTrace) {
   static int depth_seen;
   depth_seen = -1;
-  SetStackDumpHook([](const void* const*, int depth, DumpWriter writer,
-                      void* arg) {
-    depth_seen = depth;
-    writer("hooked\n", arg);
-  });
+  SetStackDumpHook(
+      [](const void* const*, int depth, DumpWriter writer, void* arg) {
+        depth_seen = depth;
+        writer("hooked\n", arg);
+      });
   std::string trace;
   DumpStackTrace(0, AppendToString, &trace);
   SetStackDumpHook(nullptr);
@@ -161,8 +159,7 @@ TEST_F(TempFilesTest, ExistingTempDirectoriesKeepsTheOnesThatExist) {
   ASSERT_EQ(mkdir((root_ + "/temp").c_str(), 0700), 0);
   ASSERT_EQ(mkdir((root_ + "/tmp").c_str(), 0700), 0);
   ExistingTempDirectories(&directories);
-  EXPECT_THAT(directories,
-              ElementsAre("C:\\sys\\", "C:\\tmp\\", "C:\\temp\\"));
+  EXPECT_THAT(directories, ElementsAre("C:\\sys\\", "C:\\tmp\\", "C:\\temp\\"));
 }
 
 TEST_F(TempFilesTest, OpenFileForWriteReplacesTheFile) {

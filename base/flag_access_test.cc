@@ -1,11 +1,11 @@
 #include "base/flag_access.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
@@ -76,8 +76,8 @@ TEST_F(FlagAccessTest, ValueTextAndValidity) {
   std::string text = "untouched";
   EXPECT_FALSE(GetFlagValueText("no_such_flag", &text));
   EXPECT_FALSE(GetFlagValueText("", &text));
-  EXPECT_FALSE(GetFlagValueText("use_lazy_field_for_proto1_message_sets",
-                                &text));
+  EXPECT_FALSE(
+      GetFlagValueText("use_lazy_field_for_proto1_message_sets", &text));
   EXPECT_EQ(text, "untouched");
   ASSERT_TRUE(GetFlagValueText("access_text", &text));
   EXPECT_EQ(text, "one");

@@ -1,12 +1,12 @@
 #include "base/flag_parsing.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/internal/usage.h"
@@ -31,10 +31,9 @@ bool FLAGS_defparse_v1_bool = true;
                                     "int32", "a V1 flag", "base/parse_test",
                                     &FLAGS_parse_v1, &FLAGS_defparse_v1);
 [[maybe_unused]] const base::V1FlagRegisterer bool_registerer =
-    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "parse_v1_bool",
-                                    "bool", "a V1 bool", "base/parse_test",
-                                    &FLAGS_parse_v1_bool,
-                                    &FLAGS_defparse_v1_bool);
+    base::RegisterCommandLineV1Flag(
+        base::V1FlagRegisterer(), "parse_v1_bool", "bool", "a V1 bool",
+        "base/parse_test", &FLAGS_parse_v1_bool, &FLAGS_defparse_v1_bool);
 
 bool NotZero(const char*, std::int32_t value) { return value != 0; }
 

@@ -88,7 +88,7 @@ std::string FileIdentity(const std::string& name) {
 std::string FlagTextParser::ProcessOptionsFromText(absl::string_view text,
                                                    const char* source) {
   std::string result;
-  bool relevant = true;    // flag lines apply
+  bool relevant = true;     // flag lines apply
   bool in_section = false;  // within consecutive program-name lines
   std::size_t pos = 0;
   while (true) {
@@ -140,7 +140,8 @@ std::string FlagTextParser::ProcessOptionsFromText(absl::string_view text,
       result += ProcessSingleOption(*negated, "0");
       continue;
     }
-    ReportFlagError(kPlainError, "ERROR: flag '%s' specified in %s does not exist\n",
+    ReportFlagError(kPlainError,
+                    "ERROR: flag '%s' specified in %s does not exist\n",
                     std::string(name).c_str(), source);
   }
   return result;
@@ -149,9 +150,9 @@ std::string FlagTextParser::ProcessOptionsFromText(absl::string_view text,
 std::string FlagTextParser::ProcessSingleOption(absl::CommandLineFlag& flag,
                                                 absl::string_view value) {
   std::string error;
-  if (!PrivateHandleAccessor::ParseFrom(
-          flag, value, absl::flags_internal::SET_FLAGS_VALUE, value_source_,
-          error)) {
+  if (!PrivateHandleAccessor::ParseFrom(flag, value,
+                                        absl::flags_internal::SET_FLAGS_VALUE,
+                                        value_source_, error)) {
     if (!flag.IsRetired()) {
       errors_by_flag_[std::string(flag.Name())] = "ERROR: " + error;
     }
@@ -174,8 +175,8 @@ std::string FlagTextParser::ReadFlagFiles(
   std::string result;
   for (const std::string& name : files) {
     const std::string identity = FileIdentity(name);
-    if (std::find(open_flag_files_.begin(), open_flag_files_.end(),
-                  identity) != open_flag_files_.end()) {
+    if (std::find(open_flag_files_.begin(), open_flag_files_.end(), identity) !=
+        open_flag_files_.end()) {
       errors_by_flag_["flagfile"] =
           absl::StrCat("ERROR: flag file '", name, "' includes itself\n");
       continue;
@@ -194,9 +195,9 @@ std::string FlagTextParser::ProcessFromEnvironment(
   for (const std::string& name : names) {
     absl::CommandLineFlag* flag = FindFlag(name);
     if (flag == nullptr) {
-      errors_by_flag_[name] = absl::StrCat(
-          "ERROR: Unknown command line flag '", name,
-          "' (via --fromenv or --tryfromenv)\n");
+      errors_by_flag_[name] =
+          absl::StrCat("ERROR: Unknown command line flag '", name,
+                       "' (via --fromenv or --tryfromenv)\n");
       undefined_names_.insert(name);
       continue;
     }

@@ -1,13 +1,13 @@
 #include "base/flag_text.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/internal/parse.h"
@@ -31,10 +31,9 @@ bool FLAGS_deftext_v1_bool = true;
     base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "text_v1",
                                     "int32", "", "base/text_test",
                                     &FLAGS_text_v1, &FLAGS_deftext_v1),
-    base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "text_v1_bool",
-                                    "bool", "", "base/text_test",
-                                    &FLAGS_text_v1_bool,
-                                    &FLAGS_deftext_v1_bool),
+    base::RegisterCommandLineV1Flag(
+        base::V1FlagRegisterer(), "text_v1_bool", "bool", "", "base/text_test",
+        &FLAGS_text_v1_bool, &FLAGS_deftext_v1_bool),
 };
 
 }  // namespace
@@ -56,8 +55,8 @@ class FlagTextTest : public ::testing::Test {
     RecordArgv(1, argv);
   }
   void TearDown() override {
-    for (const char* name : {"FLAGS_text_v1", "FLAGS_text_native",
-                             "FLAGS_fromenv"}) {
+    for (const char* name :
+         {"FLAGS_text_v1", "FLAGS_text_native", "FLAGS_fromenv"}) {
       unsetenv(name);
     }
     for (const std::string& file : files_) std::remove(file.c_str());
@@ -144,14 +143,15 @@ TEST_F(FlagTextTest, ErrorsCanBeFatal) {
 
 TEST_F(FlagTextTest, ProgramNameLinesSelectTheFlagLinesAfterThem) {
   testing::ScopedRecordingLogSink sink;
-  EXPECT_TRUE(Read("--text_v1=1\n"
-                   "other_prog also_other\n"
-                   "--text_v1=2\n"
-                   "# a comment keeps the section\n"
-                   "tool\n"
-                   "--text_native=3\n"
-                   "another\n"
-                   "--text_bool\n"));
+  EXPECT_TRUE(
+      Read("--text_v1=1\n"
+           "other_prog also_other\n"
+           "--text_v1=2\n"
+           "# a comment keeps the section\n"
+           "tool\n"
+           "--text_native=3\n"
+           "another\n"
+           "--text_bool\n"));
   EXPECT_EQ(FLAGS_text_v1, 1);
   EXPECT_EQ(absl::GetFlag(FLAGS_text_native), 3);
   EXPECT_FALSE(absl::GetFlag(FLAGS_text_bool));
@@ -189,8 +189,8 @@ TEST_F(FlagTextTest, UndefinedEnvironmentNamesAndUndefok) {
 
 TEST_F(FlagTextTest, FlagFilesAreReadAsText) {
   const std::string inner = WriteFile("inner_flags", "--text_native=8\n");
-  const std::string outer = WriteFile(
-      "outer_flags", "--text_v1=4\n--flagfile=" + inner + "\n");
+  const std::string outer =
+      WriteFile("outer_flags", "--text_v1=4\n--flagfile=" + inner + "\n");
   EXPECT_TRUE(Read("--flagfile=" + outer));
   EXPECT_EQ(FLAGS_text_v1, 4);
   EXPECT_EQ(absl::GetFlag(FLAGS_text_native), 8);
@@ -235,15 +235,15 @@ TEST_F(FlagTextTest, AMissingFlagFileEndsTheProcess) {
 TEST(FlagTextParserTest, ConfirmationsAndCollectedErrors) {
   absl::FlagSaver saver;
   FlagTextParser parser(absl::flags_internal::kProgrammaticChange);
-  EXPECT_EQ(parser.ProcessOptionsFromText("--text_v1=0x2\n--text_v1_bool",
-                                          "test"),
-            "text_v1 set to 2\ntext_v1_bool set to true\n");
+  EXPECT_EQ(
+      parser.ProcessOptionsFromText("--text_v1=0x2\n--text_v1_bool", "test"),
+      "text_v1 set to 2\ntext_v1_bool set to true\n");
   EXPECT_EQ(parser.ProcessOptionsFromText("--text_v1=x", "test"), "");
   EXPECT_EQ(parser.CollectedErrors(),
             "ERROR: Illegal value 'x' specified for int32 flag 'text_v1'");
-  EXPECT_FALSE(absl::flags_internal::PrivateHandleAccessor::
-                   IsSpecifiedOnCommandLine(
-                       *absl::FindCommandLineFlag("text_v1")));
+  EXPECT_FALSE(
+      absl::flags_internal::PrivateHandleAccessor::IsSpecifiedOnCommandLine(
+          *absl::FindCommandLineFlag("text_v1")));
 }
 
 }  // namespace

@@ -16,9 +16,10 @@ T FromEnvironment(const char* variable, T default_value) {
   T value = default_value;
   std::string error;
   if (absl::ParseFlag(text, &value, &error)) return value;
-  ReportFlagError(kFatalError,
-                  "ERROR: error parsing env variable '%s' with value '%s'%s%s\n",
-                  variable, text, error.empty() ? "" : "; ", error.c_str());
+  ReportFlagError(
+      kFatalError,
+      "ERROR: error parsing env variable '%s' with value '%s'%s%s\n", variable,
+      text, error.empty() ? "" : "; ", error.c_str());
   std::exit(1);
 }
 

@@ -1,9 +1,9 @@
 #include "base/flags_from_environment.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace base {
 namespace {

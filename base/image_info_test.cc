@@ -1,10 +1,10 @@
 #include "base/image_info.h"
 
-#include <cstdlib>
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "base/examine_stack.h"
 #include "base/testing/recording_log_sink.h"

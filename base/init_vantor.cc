@@ -173,8 +173,7 @@ void LogProcessFacts() {
   BASE_LOG(kFile, INFO) << "Current working directory " << directory;
   BASE_LOG(kFile, INFO) << "Current timezone is "
                         << absl::FormatTime("%Z (currently UTC %Ez)",
-                                            absl::Now(),
-                                            absl::LocalTimeZone());
+                                            absl::Now(), absl::LocalTimeZone());
   BASE_LOG(kFile, INFO) << BuildInfo::BuiltOn();
   BASE_LOG(kFile, INFO) << " at " << BuildInfo::BuiltBy();
   BASE_LOG(kFile, INFO) << " as " << BuildInfo::TargetLabel();
@@ -194,8 +193,8 @@ void LogProcessFacts() {
   }
 }
 
-void RunInitVantor(const char* usage, int* argc, char*** argv,
-                   int remove_flags, bool identity_notes) {
+void RunInitVantor(const char* usage, int* argc, char*** argv, int remove_flags,
+                   bool identity_notes) {
   absl::InitializeSymbolizer((*argv)[0]);
   InitVantorState previous_init_vantor_state;
   {
@@ -243,7 +242,8 @@ void RunInitVantor(const char* usage, int* argc, char*** argv,
   if (identity_notes) NoteIdentity();
   if (!Silent()) LogProcessFacts();
 
-  previous_terminate_handler = std::set_terminate(&CallPreviousTerminateHandler);
+  previous_terminate_handler =
+      std::set_terminate(&CallPreviousTerminateHandler);
   RunInitializers("module");
   absl::SetFlag(&FLAGS_silent_init, false);
 
@@ -264,8 +264,8 @@ void InitVantor(const char* usage, int* argc, char*** argv, int remove_flags) {
   RunInitVantor(usage, argc, argv, remove_flags, true);
 }
 
-void InitVantorWithoutIdentityChange(const char* usage, int* argc,
-                                     char*** argv, int remove_flags) {
+void InitVantorWithoutIdentityChange(const char* usage, int* argc, char*** argv,
+                                     int remove_flags) {
   RunInitVantor(usage, argc, argv, remove_flags, false);
 }
 

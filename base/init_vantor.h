@@ -39,8 +39,8 @@ enum InitVantorState : std::int32_t {
 // `usage` may be null; `remove_flags` as for ParseFlags.
 void InitVantor(const char* usage, int* argc, char*** argv, int remove_flags);
 // The same without the identity notes (chroot, gid, uid).
-void InitVantorWithoutIdentityChange(const char* usage, int* argc,
-                                     char*** argv, int remove_flags);
+void InitVantorWithoutIdentityChange(const char* usage, int* argc, char*** argv,
+                                     int remove_flags);
 
 InitVantorState GetInitVantorState();
 

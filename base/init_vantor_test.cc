@@ -1,12 +1,12 @@
 #include "base/init_vantor.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
@@ -39,8 +39,8 @@ std::string Flag(const char* name) {
 
 // InitVantor runs once per process: in a child run of this binary.
 TEST(InitVantorChild, DISABLED_RunTheSequence) {
-  std::vector<std::string> texts = {"/bin/prog", "--uid=bob", "--v=1",
-                                    "pos", "--nice_priority_level=5"};
+  std::vector<std::string> texts = {"/bin/prog", "--uid=bob", "--v=1", "pos",
+                                    "--nice_priority_level=5"};
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());
   int argc = static_cast<int>(pointers.size());

@@ -60,7 +60,8 @@ std::string_view BaseName(std::string_view file) {
 constexpr char kTwoDigits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536"
     "37383940414243444546474849505152535455565758596061626364656667686970717273"
-    "74757677787980818283848586878889909192939495969798" "99";
+    "74757677787980818283848586878889909192939495969798"
+    "99";
 
 void AppendTwoDigits(int value, std::string* out) {
   out->append(kTwoDigits + 2 * value, 2);
@@ -116,9 +117,9 @@ std::string FormatLogPrefix(const LogMessageData& message) {
   prefix.push_back(':');
   AppendTwoDigits(local.cs.second(), &prefix);
   prefix.push_back('.');
-  AppendDecimal(static_cast<std::uint64_t>(
-                    absl::ToInt64Microseconds(local.subsecond)),
-                6, '0', &prefix);
+  AppendDecimal(
+      static_cast<std::uint64_t>(absl::ToInt64Microseconds(local.subsecond)), 6,
+      '0', &prefix);
   prefix.push_back(' ');
   AppendDecimal(message.tid, 7, ' ', &prefix);
   prefix.push_back(' ');
@@ -368,8 +369,8 @@ std::uint64_t BacktraceAtHash(std::string_view base_filename, int line) {
   for (const char byte : base_filename) {
     hash = (hash * 33) ^ static_cast<unsigned char>(byte);
   }
-  const std::uint64_t mixed_line =
-      static_cast<std::uint32_t>(static_cast<std::uint32_t>(line) + 0x9E3779B9u);
+  const std::uint64_t mixed_line = static_cast<std::uint32_t>(
+      static_cast<std::uint32_t>(line) + 0x9E3779B9u);
   hash ^= (hash << 6) + mixed_line + (hash >> 2);
   return hash == 0 ? 1 : hash;
 }

@@ -45,11 +45,11 @@ struct LogMessageData {
   std::string_view full_filename;
   std::string_view base_filename;
   int line;
-  bool prefix;        // whether the line prefix is written
-  int severity;       // normalised, 0 to 3
-  int verbosity = -1; // -1: not a verbose message
+  bool prefix;         // whether the line prefix is written
+  int severity;        // normalised, 0 to 3
+  int verbosity = -1;  // -1: not a verbose message
   absl::Time timestamp;
-  std::uint32_t tid;  // the constructing thread's Windows id
+  std::uint32_t tid;              // the constructing thread's Windows id
   std::string_view text_message;  // no prefix, no trailing newline
   bool has_been_flushed = false;
   bool first_fatal = false;

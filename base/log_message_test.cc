@@ -1,13 +1,13 @@
 #include "base/log_message.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
@@ -49,15 +49,16 @@ TEST(LogMessageTest, PrefixFormsTheThreadIdInSevenColumns) {
   const struct {
     std::uint32_t tid;
     const char* field;
-  } kCases[] = {{7, "      7"}, {4321, "   4321"}, {1234567, "1234567"},
+  } kCases[] = {{7, "      7"},
+                {4321, "   4321"},
+                {1234567, "1234567"},
                 {123456789, "123456789"}};
   for (const auto& c : kCases) {
     LogMessageData data("dir/file.src", 42, WARNING);
     data.timestamp = SecondOfJanuary();
     data.tid = c.tid;
-    EXPECT_EQ(FormatLogPrefix(data),
-              std::string("W0102 03:04:05.000678 ") + c.field +
-                  " file.src:42] ");
+    EXPECT_EQ(FormatLogPrefix(data), std::string("W0102 03:04:05.000678 ") +
+                                         c.field + " file.src:42] ");
   }
 }
 
@@ -65,8 +66,10 @@ TEST(LogMessageTest, PrefixTakesTheBaseNameAfterEitherSeparator) {
   const struct {
     const char* file;
     const char* base;
-  } kCases[] = {{"a/b/c.src", "c.src"}, {"a\\b\\c.src", "c.src"},
-                {"a/b\\c", "c"},       {"plain", "plain"},
+  } kCases[] = {{"a/b/c.src", "c.src"},
+                {"a\\b\\c.src", "c.src"},
+                {"a/b\\c", "c"},
+                {"plain", "plain"},
                 {nullptr, ""}};
   for (const auto& c : kCases) {
     LogMessageData data(c.file, -3, ERROR);
@@ -114,7 +117,8 @@ TEST(LogMessageTest, TextIsCutAtTheBufferSize) {
   LogMessage(kFile, 1, INFO).SendOnlyTo(&sink) << full;
   LogMessage(kFile, 1, INFO).SendOnlyTo(&sink) << full << 'y' << "z";
   LogMessage(kFile, 1, INFO).SendOnlyTo(&sink)
-      << std::string(kMaxLogMessageLength - 2, 'x') << "abcd" << "e";
+      << std::string(kMaxLogMessageLength - 2, 'x') << "abcd"
+      << "e";
   const std::vector<std::string> texts = sink.texts();
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], full);
@@ -141,9 +145,8 @@ TEST(LogMessageTest, WithPerrorEndsWithTheSavedErrnoText) {
   LogMessage(kFile, 1, INFO).SendOnlyTo(&sink).WithPerror() << "open";
   errno = 100000;
   LogMessage(kFile, 1, INFO).SendOnlyTo(&sink).WithPerror() << "odd";
-  EXPECT_THAT(sink.texts(),
-              ElementsAre("open: No such file or directory [2]",
-                          "odd: Unknown error 100000 [100000]"));
+  EXPECT_THAT(sink.texts(), ElementsAre("open: No such file or directory [2]",
+                                        "odd: Unknown error 100000 [100000]"));
 }
 
 TEST(LogMessageTest, WithVerbosityKeepsMinusOneAndRaisesOtherNegatives) {
@@ -312,7 +315,9 @@ TEST(LogMessageTest, BacktraceAtHashMatchesTheFlagTarget) {
   const struct {
     const char* spec;
     bool armed;
-  } kCases[] = {{"x.src:12", true}, {"x.src", false}, {"x.src:abc", false},
+  } kCases[] = {{"x.src:12", true},
+                {"x.src", false},
+                {"x.src:abc", false},
                 {"a:b:12", true}};
   for (const auto& c : kCases) {
     absl::SetFlag(&FLAGS_log_backtrace_at, c.spec);
@@ -439,8 +444,9 @@ TEST(LogMessageTest, LogEnumCastErrorNamesTheValue) {
   GetCapturedStderr();
   ASSERT_EQ(sink.entries().size(), 1u);
   EXPECT_EQ(sink.entries()[0].severity, ERROR);
-  EXPECT_THAT(sink.entries()[0].text,
-              MatchesRegex("E.* logging:[0-9]+\\] enum_cast error for value 17"));
+  EXPECT_THAT(
+      sink.entries()[0].text,
+      MatchesRegex("E.* logging:[0-9]+\\] enum_cast error for value 17"));
 }
 
 }  // namespace

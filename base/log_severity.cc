@@ -3,8 +3,7 @@
 namespace base {
 
 const char* LogSeverityName(int severity) {
-  static constexpr const char* kNames[] = {"INFO", "WARNING", "ERROR",
-                                           "FATAL"};
+  static constexpr const char* kNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
   return severity >= INFO && severity <= FATAL ? kNames[severity] : "UNKNOWN";
 }
 

@@ -62,8 +62,8 @@ class SinkRegistry {
                        LogSink* sink) {
     std::shared_ptr<const SinkList> current = Current();
     if (current == seen) return true;
-    return current && std::find(current->begin(), current->end(), sink) !=
-                          current->end();
+    return current &&
+           std::find(current->begin(), current->end(), sink) != current->end();
   }
 
   absl::Mutex& in_flight() { return in_flight_; }

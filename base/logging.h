@@ -37,50 +37,50 @@
 
 // Rate-limited statements; each statement site keeps its own count.
 // BASE_LOG_EVERY_N: the 1st, (n+1)th, (2n+1)th ... time it is reached.
-#define BASE_LOG_EVERY_N(file, severity, n) \
-  BASE_INTERNAL_LOG_WHEN(                   \
-      BASE_INTERNAL_SITE_STATE(EveryNState).ShouldLog(n), file, severity)
+#define BASE_LOG_EVERY_N(file, severity, n)                                  \
+  BASE_INTERNAL_LOG_WHEN(BASE_INTERNAL_SITE_STATE(EveryNState).ShouldLog(n), \
+                         file, severity)
 // BASE_LOG_FIRST_N: the first n times.
-#define BASE_LOG_FIRST_N(file, severity, n) \
-  BASE_INTERNAL_LOG_WHEN(                   \
-      BASE_INTERNAL_SITE_STATE(FirstNState).ShouldLog(n), file, severity)
+#define BASE_LOG_FIRST_N(file, severity, n)                                  \
+  BASE_INTERNAL_LOG_WHEN(BASE_INTERNAL_SITE_STATE(FirstNState).ShouldLog(n), \
+                         file, severity)
 // BASE_LOG_EVERY_POW_2: the 1st, 2nd, 4th, 8th ... time.
-#define BASE_LOG_EVERY_POW_2(file, severity) \
-  BASE_INTERNAL_LOG_WHEN(                    \
-      BASE_INTERNAL_SITE_STATE(EveryPow2State).ShouldLog(), file, severity)
+#define BASE_LOG_EVERY_POW_2(file, severity)                                   \
+  BASE_INTERNAL_LOG_WHEN(BASE_INTERNAL_SITE_STATE(EveryPow2State).ShouldLog(), \
+                         file, severity)
 // BASE_LOG_EVERY_N_SEC: at most once every `seconds` (a double).
-#define BASE_LOG_EVERY_N_SEC(file, severity, seconds)                     \
-  BASE_INTERNAL_LOG_WHEN(                                                 \
+#define BASE_LOG_EVERY_N_SEC(file, severity, seconds)                    \
+  BASE_INTERNAL_LOG_WHEN(                                                \
       BASE_INTERNAL_SITE_STATE(EveryNSecState).ShouldLog(seconds), file, \
       severity)
 
 // BASE_CHECK(file, condition): "Check failed: <condition> " and whatever is
 // streamed, then the stack trace and an abort.
-#define BASE_CHECK(file, condition)                                  \
-  switch (0)                                                         \
-  case 0:                                                            \
-  default:                                                           \
-    if (ABSL_PREDICT_TRUE(condition)) {                              \
-    } else                                                           \
+#define BASE_CHECK(file, condition)     \
+  switch (0)                            \
+  case 0:                               \
+  default:                              \
+    if (ABSL_PREDICT_TRUE(condition)) { \
+    } else                              \
       ::base::LogMessageFatal(file, __LINE__, #condition).stream()
 
 // As BASE_CHECK, printing `text` as the condition: for a text that must
 // read as the system prints it while the code tests what it means.
-#define BASE_CHECK_AS(file, condition, text)                         \
-  switch (0)                                                         \
-  case 0:                                                            \
-  default:                                                           \
-    if (ABSL_PREDICT_TRUE(condition)) {                              \
-    } else                                                           \
+#define BASE_CHECK_AS(file, condition, text) \
+  switch (0)                                 \
+  case 0:                                    \
+  default:                                   \
+    if (ABSL_PREDICT_TRUE(condition)) {      \
+    } else                                   \
       ::base::LogMessageFatal(file, __LINE__, text).stream()
 
 // As BASE_CHECK, ending with exit status 1 and no stack trace.
-#define BASE_QCHECK(file, condition)                                     \
-  switch (0)                                                             \
-  case 0:                                                                \
-  default:                                                               \
-    if (ABSL_PREDICT_TRUE(condition)) {                                  \
-    } else                                                               \
+#define BASE_QCHECK(file, condition)    \
+  switch (0)                            \
+  case 0:                               \
+  default:                              \
+    if (ABSL_PREDICT_TRUE(condition)) { \
+    } else                              \
       ::base::LogMessageQuietFatal(file, __LINE__, #condition).stream()
 
 // Comparisons: "Check failed: <a> <op> <b> (<a's value> vs. <b's value>) ".
@@ -115,12 +115,11 @@
 
 // "Check <condition> failed: <message>" through the raw logger, then the
 // stack trace and an abort.
-#define BASE_RAW_CHECK(file, condition, message)                       \
-  do {                                                                 \
-    if (ABSL_PREDICT_FALSE(!(condition))) {                            \
-      BASE_RAW_LOG(file, FATAL, "Check %s failed: %s", #condition,     \
-                   message);                                           \
-    }                                                                  \
+#define BASE_RAW_CHECK(file, condition, message)                             \
+  do {                                                                       \
+    if (ABSL_PREDICT_FALSE(!(condition))) {                                  \
+      BASE_RAW_LOG(file, FATAL, "Check %s failed: %s", #condition, message); \
+    }                                                                        \
   } while (false)
 
 // Implementation details.
@@ -137,10 +136,10 @@
   ::base::LogMessageQuietFatal(file, __LINE__).stream()
 
 // The static state of one statement site.
-#define BASE_INTERNAL_SITE_STATE(type)          \
-  ([]() -> ::base::type& {                      \
-    static ::base::type base_log_site_state;    \
-    return base_log_site_state;                 \
+#define BASE_INTERNAL_SITE_STATE(type)       \
+  ([]() -> ::base::type& {                   \
+    static ::base::type base_log_site_state; \
+    return base_log_site_state;              \
   }())
 
 #define BASE_INTERNAL_LOG_WHEN(condition, file, severity) \
@@ -151,29 +150,27 @@
     } else                                                \
       BASE_LOG(file, severity)
 
-#define BASE_INTERNAL_CHECK_OP(file, name, op, a, b)                        \
-  switch (0)                                                                \
-  case 0:                                                                   \
-  default:                                                                  \
-    if (auto base_check_op_failure =                                        \
-            ::base::Check##name##Impl((a), (b), #a " " #op " " #b);         \
-        ABSL_PREDICT_TRUE(base_check_op_failure == nullptr)) {              \
-    } else                                                                  \
-      ::base::LogMessageFatal(file, __LINE__, *base_check_op_failure)       \
-          .stream()
+#define BASE_INTERNAL_CHECK_OP(file, name, op, a, b)                \
+  switch (0)                                                        \
+  case 0:                                                           \
+  default:                                                          \
+    if (auto base_check_op_failure =                                \
+            ::base::Check##name##Impl((a), (b), #a " " #op " " #b); \
+        ABSL_PREDICT_TRUE(base_check_op_failure == nullptr)) {      \
+    } else                                                          \
+      ::base::LogMessageFatal(file, __LINE__, *base_check_op_failure).stream()
 
-#define BASE_INTERNAL_CHECK_STR(file, function, op, a, b)                   \
-  switch (0)                                                                \
-  case 0:                                                                   \
-  default:                                                                  \
-    if (auto base_check_op_failure =                                        \
-            ::base::function((a), (b), #a " " #op " " #b);                  \
-        ABSL_PREDICT_TRUE(base_check_op_failure == nullptr)) {              \
-    } else                                                                  \
-      ::base::LogMessageFatal(file, __LINE__, *base_check_op_failure)       \
-          .stream()
+#define BASE_INTERNAL_CHECK_STR(file, function, op, a, b)      \
+  switch (0)                                                   \
+  case 0:                                                      \
+  default:                                                     \
+    if (auto base_check_op_failure =                           \
+            ::base::function((a), (b), #a " " #op " " #b);     \
+        ABSL_PREDICT_TRUE(base_check_op_failure == nullptr)) { \
+    } else                                                     \
+      ::base::LogMessageFatal(file, __LINE__, *base_check_op_failure).stream()
 
-#define BASE_INTERNAL_RAW_LOG_AT(severity, file, ...)                      \
+#define BASE_INTERNAL_RAW_LOG_AT(severity, file, ...)                       \
   ::absl::raw_logging_internal::RawLog(::absl::LogSeverity::severity, file, \
                                        __LINE__, __VA_ARGS__)
 #define BASE_INTERNAL_RAW_LOG_INFO(file, ...) \
@@ -183,7 +180,7 @@
 #define BASE_INTERNAL_RAW_LOG_ERROR(file, ...) \
   BASE_INTERNAL_RAW_LOG_AT(kError, file, __VA_ARGS__)
 // The raw logger ends the process on FATAL; the abort tells the compiler.
-#define BASE_INTERNAL_RAW_LOG_FATAL(file, ...)              \
+#define BASE_INTERNAL_RAW_LOG_FATAL(file, ...) \
   (BASE_INTERNAL_RAW_LOG_AT(kFatal, file, __VA_ARGS__), ::std::abort())
 
 #endif  // PELKO_BASE_LOGGING_H_

@@ -36,9 +36,9 @@ std::uint64_t ParseBacktraceAt(std::string_view spec) {
   const std::size_t colon = spec.rfind(':');
   if (colon == std::string_view::npos) return 0;
   int line = 0;
-  if (!absl::SimpleAtoi(absl::string_view(spec.data() + colon + 1,
-                                          spec.size() - colon - 1),
-                        &line)) {
+  if (!absl::SimpleAtoi(
+          absl::string_view(spec.data() + colon + 1, spec.size() - colon - 1),
+          &line)) {
     return 0;
   }
   return BacktraceAtHash(spec.substr(0, colon), line);
@@ -54,9 +54,8 @@ bool BoolFromEnv(const char* name, bool default_value) {
   if (absl::ParseFlag(text, &value, &error)) return value;
   static StderrSink stderr_sink;
   LogMessage warning(kLoggingFile, __LINE__, WARNING);
-  warning.SendOnlyTo(&stderr_sink)
-      << "Environment variable " << name << "=\"" << text
-      << "\" is not a boolean";
+  warning.SendOnlyTo(&stderr_sink) << "Environment variable " << name << "=\""
+                                   << text << "\" is not a boolean";
   if (!error.empty()) warning << " (" << error << ")";
   warning << "; using the default " << default_value;
   return default_value;

@@ -1,11 +1,11 @@
 #include "base/logging_flags.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/commandlineflag.h"
 #include "absl/flags/flag.h"
@@ -58,12 +58,12 @@ TEST(LoggingFlagsTest, FlagsAreRegisteredWithTheirUnitDefaultsAndHelp) {
 
 // Run in a child with the environment under test.
 TEST(LoggingFlagsChild, DISABLED_PrintRouting) {
-  std::printf("routing: logtostderr=%d alsologtostderr=%d stderrthreshold=%d "
-              "copies=%d,%d\n",
-              absl::GetFlag(FLAGS_logtostderr),
-              absl::GetFlag(FLAGS_alsologtostderr),
-              absl::GetFlag(FLAGS_stderrthreshold),
-              internal::LogToStderrCopy(), internal::StderrThresholdCopy());
+  std::printf(
+      "routing: logtostderr=%d alsologtostderr=%d stderrthreshold=%d "
+      "copies=%d,%d\n",
+      absl::GetFlag(FLAGS_logtostderr), absl::GetFlag(FLAGS_alsologtostderr),
+      absl::GetFlag(FLAGS_stderrthreshold), internal::LogToStderrCopy(),
+      internal::StderrThresholdCopy());
 }
 
 TEST(LoggingFlagsTest, EnvironmentGivesTheRoutingDefaults) {
@@ -95,10 +95,11 @@ TEST(LoggingFlagsTest, NonBooleanEnvironmentWarnsAndKeepsTheDefault) {
           " VANTOR_LOGTOSTDERR=maybe VANTOR_ALSOLOGTOSTDERR=2",
       "LoggingFlagsChild.*");
   EXPECT_EQ(child.exit_code, 0) << child.output;
-  EXPECT_THAT(child.output,
-              MatchesRegex("(.|\n)*W[0-9]{4} [^\n]* logging:[0-9]+\\] "
-                           "Environment variable VANTOR_LOGTOSTDERR=\"maybe\" "
-                           "is not a boolean; using the default true\n(.|\n)*"));
+  EXPECT_THAT(
+      child.output,
+      MatchesRegex("(.|\n)*W[0-9]{4} [^\n]* logging:[0-9]+\\] "
+                   "Environment variable VANTOR_LOGTOSTDERR=\"maybe\" "
+                   "is not a boolean; using the default true\n(.|\n)*"));
   EXPECT_THAT(child.output,
               HasSubstr("VANTOR_ALSOLOGTOSTDERR=\"2\" is not a boolean; using "
                         "the default false\n"));
@@ -111,10 +112,10 @@ TEST(LoggingFlagsTest, BoolFromEnvReadsTheFlagLibrarysWords) {
     const char* value;  // null: unset
     bool default_value;
     bool expected;
-  } kCases[] = {{nullptr, true, true},  {nullptr, false, false},
-                {"true", false, true},  {"yes", false, true},
-                {"1", false, true},     {"false", true, false},
-                {"no", true, false},    {"0", true, false},
+  } kCases[] = {{nullptr, true, true},   {nullptr, false, false},
+                {"true", false, true},   {"yes", false, true},
+                {"1", false, true},      {"false", true, false},
+                {"no", true, false},     {"0", true, false},
                 {"perhaps", true, true}, {"", false, false}};
   constexpr char kName[] = "PELKO_TEST_BOOL_FROM_ENV";
   for (const auto& c : kCases) {

@@ -1,12 +1,12 @@
 #include "base/logging.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "base/testing/recording_log_sink.h"
 
@@ -64,10 +64,10 @@ TEST(LoggingTest, RateLimitedStatementsCountPerSite) {
     BASE_LOG_EVERY_N_SEC(kFile, INFO, 3600.0) << "hourly " << i;
   }
   GetCapturedStderr();
-  EXPECT_THAT(sink.texts(),
-              ElementsAre("every3 1", "first2 1", "pow2 1", "hourly 1",
-                          "first2 2", "pow2 2", "every3 4", "pow2 4",
-                          "every3 7", "pow2 8"));
+  EXPECT_THAT(
+      sink.texts(),
+      ElementsAre("every3 1", "first2 1", "pow2 1", "hourly 1", "first2 2",
+                  "pow2 2", "every3 4", "pow2 4", "every3 7", "pow2 8"));
 }
 
 TEST(LoggingTest, RateStatesAnswerAsTheirRulesSay) {
@@ -149,7 +149,8 @@ TEST(LoggingDeathTest, CheckAsPrintsTheGivenText) {
                 "block_size_ & (kPageSize - 1) == 0U");
   EXPECT_DEATH(BASE_CHECK_AS(kFile, (block_size & (8192 - 1)) == 0U,
                              "block_size_ & (kPageSize - 1) == 0U")
-                   << "block_size is not a" << "multiple of kPageSize",
+                   << "block_size is not a"
+                   << "multiple of kPageSize",
                "Check failed: block_size_ & \\(kPageSize - 1\\) == 0U "
                "block_size is not amultiple of kPageSize\n");
 }

@@ -1,13 +1,13 @@
 #include "base/per_thread.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "base/testing/child_process.h"
 #include "platform/win32/winnt.h"
@@ -130,8 +130,8 @@ TEST(PerThreadTest, TheTlsCallbackActsOnDetachOnly) {
     static int value;
     PerThread::Value(key) = &value;
     // The attach notifications, and codes the loader never sends here.
-    for (const DWORD reason : {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DWORD{4},
-                               DWORD{0xFFFFFFFF}}) {
+    for (const DWORD reason :
+         {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DWORD{4}, DWORD{0xFFFFFFFF}}) {
       PerThreadTlsCallback(nullptr, reason, nullptr);
       EXPECT_EQ(destroyed, 0) << reason;
       EXPECT_EQ(PerThread::Value(key), &value) << reason;
@@ -181,10 +181,10 @@ TEST(PerThreadTest, SlowPathFindsTheThreadsBlockByPage) {
 }
 
 TEST(PerThreadDeathTest, SlowPathRefusesPageOne) {
-  EXPECT_DEATH(PerThread::SlowPathBlock(true, 4, 1,
-                                        PerThread::SlowPathEntriesFor(1)),
-               "Check sp != 1 failed: PerThread can't tolerate using page "
-               "frame 1 in a stack");
+  EXPECT_DEATH(
+      PerThread::SlowPathBlock(true, 4, 1, PerThread::SlowPathEntriesFor(1)),
+      "Check sp != 1 failed: PerThread can't tolerate using page "
+      "frame 1 in a stack");
 }
 
 }  // namespace

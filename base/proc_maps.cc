@@ -72,12 +72,12 @@ int FormatMemoryMapLine(char* buffer, int buffer_size, std::uint64_t start,
                         const char* filename, std::uint32_t dev) {
   if (buffer_size <= 0) return 0;
   const Permissions permissions(flags);
-  const int written = absl::SNPrintF(
-      buffer, static_cast<std::size_t>(buffer_size),
-      "%08x-%08x %c%c%c%c %08x %02x:%02x %-11d %s\n", start, end,
-      permissions.read, permissions.write, permissions.execute,
-      permissions.sharing, offset, dev >> 8, dev & 0xFF, inode,
-      filename == nullptr ? "" : filename);
+  const int written =
+      absl::SNPrintF(buffer, static_cast<std::size_t>(buffer_size),
+                     "%08x-%08x %c%c%c%c %08x %02x:%02x %-11d %s\n", start, end,
+                     permissions.read, permissions.write, permissions.execute,
+                     permissions.sharing, offset, dev >> 8, dev & 0xFF, inode,
+                     filename == nullptr ? "" : filename);
   return written >= 0 && written < buffer_size ? written : 0;
 }
 

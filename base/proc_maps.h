@@ -45,8 +45,7 @@ class MemoryMapIterator {
   // name, valid until the next call. False, writing nothing, when there is
   // none left or the iterator is invalid.
   bool Next(std::uint64_t* start, std::uint64_t* end, const char** flags,
-            std::uint64_t* offset, std::int64_t* inode,
-            const char** filename);
+            std::uint64_t* offset, std::int64_t* inode, const char** filename);
   // As Next, with the device number, 0.
   bool NextExt(std::uint64_t* start, std::uint64_t* end, const char** flags,
                std::uint64_t* offset, std::int64_t* inode,

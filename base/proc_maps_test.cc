@@ -1,5 +1,7 @@
 #include "base/proc_maps.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -7,9 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/reflection.h"
 #include "platform/win32/testing/sleeping_child.h"
@@ -58,10 +57,12 @@ TEST(FormatMemoryMapLineTest, WritesTheMapsLayout) {
        "7f0012345000-7f0012346000 rw-- 00001000 08:01 123456789012 /x\n"},
       {1, 2, nullptr, 0, 7, "", 0xFFFF,
        "00000001-00000002 ---p 00000000 ff:ff 7           \n"},
-      {1, 2, "", 0, 0, "f", 0, "00000001-00000002 ---p 00000000 00:00 0"
-                               "           f\n"},
-      {1, 2, "r-x", 0, 0, "f", 0, "00000001-00000002 r-x- 00000000 00:00 0"
-                                  "           f\n"},
+      {1, 2, "", 0, 0, "f", 0,
+       "00000001-00000002 ---p 00000000 00:00 0"
+       "           f\n"},
+      {1, 2, "r-x", 0, 0, "f", 0,
+       "00000001-00000002 r-x- 00000000 00:00 0"
+       "           f\n"},
       {1, 2, "xwrp", 0, 0, nullptr, 0,
        "00000001-00000002 -w-p 00000000 00:00 0           \n"},
   };
@@ -82,8 +83,8 @@ TEST(FormatMemoryMapLineTest, GivesZeroForALineThatDoesNotFit) {
   const int size = static_cast<int>(line.size());
   char buffer[128];
   const auto format = [&buffer](int buffer_size) {
-    return FormatMemoryMapLine(buffer, buffer_size, 65536, 65536 + 4096,
-                               "r-xp", 0, 0, "/lib/a.so", 0);
+    return FormatMemoryMapLine(buffer, buffer_size, 65536, 65536 + 4096, "r-xp",
+                               0, 0, "/lib/a.so", 0);
   };
   EXPECT_EQ(format(size + 1), size);
   EXPECT_EQ(format(size), 0);
@@ -107,8 +108,7 @@ TEST(MemoryMapIteratorTest, ListsTheImagesOfThisProcess) {
     std::int64_t inode;
     const char* flags;
     const char* filename;
-    while (it.NextExt(&start, &end, &flags, &offset, &inode, &filename,
-                      &dev)) {
+    while (it.NextExt(&start, &end, &flags, &offset, &inode, &filename, &dev)) {
       EXPECT_LT(start, end);
       EXPECT_STREQ(flags, "r-xp");
       EXPECT_EQ(offset, 0u);

@@ -1,9 +1,9 @@
 #include "base/program_args.h"
 
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "absl/flags/internal/program_name.h"
 

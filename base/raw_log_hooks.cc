@@ -42,8 +42,7 @@ bool RawLogPrefix(int severity, const char* file, int line, char** buf,
   int month = 0, day = 0, hour = 0, minute = 0, second = seconds;
   if (const absl::TimeZone* zone =
           raw_log_time_zone.load(std::memory_order_acquire)) {
-    const absl::CivilSecond local =
-        zone->At(absl::FromUnixSeconds(seconds)).cs;
+    const absl::CivilSecond local = zone->At(absl::FromUnixSeconds(seconds)).cs;
     month = local.month();
     day = local.day();
     hour = local.hour();

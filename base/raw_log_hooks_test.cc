@@ -1,9 +1,9 @@
 #include "base/raw_log_hooks.h"
 
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"

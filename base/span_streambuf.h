@@ -19,7 +19,8 @@ class SpanStreambuf : public std::streambuf {
 
   // The bytes written so far.
   std::string_view written() const {
-    return std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    return std::string_view(pbase(),
+                            static_cast<std::size_t>(pptr() - pbase()));
   }
 
  protected:

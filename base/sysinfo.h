@@ -50,30 +50,30 @@ struct MemoryStats {
 
 // Queries this platform cannot answer, with their fixed results.
 
-std::int64_t VirtualProcessSize();              // 0
+std::int64_t VirtualProcessSize();  // 0
 // As VirtualProcessSize, logging at most once every 300 seconds.
-std::int64_t RateLimitedVirtualProcessSize();   // 0
+std::int64_t RateLimitedVirtualProcessSize();  // 0
 // Never gathers the figures: zeroes `stats` and returns false. Logs only
 // once `time_limit` (seconds since the epoch) has passed.
 bool GetMemoryStats(MemoryStats* stats, std::int32_t time_limit);
-int GetProcessThreadCount();                    // -1
-double SystemLoadAverageForTimeRange(int seconds);            // 0.0
-double SystemLoadAverageForTimeRange(absl::Duration range);   // 0.0
-std::int64_t BootTime();                        // 0
-std::int64_t FreeMem();                         // -1
-std::int64_t MemoryUsage(std::int32_t pid);     // -1
-std::int64_t MemoryUsage();                     // -1
+int GetProcessThreadCount();                                 // -1
+double SystemLoadAverageForTimeRange(int seconds);           // 0.0
+double SystemLoadAverageForTimeRange(absl::Duration range);  // 0.0
+std::int64_t BootTime();                                     // 0
+std::int64_t FreeMem();                                      // -1
+std::int64_t MemoryUsage(std::int32_t pid);                  // -1
+std::int64_t MemoryUsage();                                  // -1
 // As MemoryUsage, logging at most once every 300 seconds.
-std::int64_t RateLimitedMemoryUsage(std::int32_t pid);  // -1
-std::int64_t VirtualMemorySize(std::int32_t pid);  // -1
+std::int64_t RateLimitedMemoryUsage(std::int32_t pid);          // -1
+std::int64_t VirtualMemorySize(std::int32_t pid);               // -1
 bool CommandLine(std::int32_t pid, std::string* command_line);  // false
 bool ProcessList(std::vector<std::int32_t>* pids);              // false
-std::int32_t ProcessGroup(std::int32_t pid);    // 0
-std::string ProcessExePath(std::int32_t pid);   // empty
-int Nice(std::int32_t pid);                     // -2147483647
-std::int32_t ThreadGroup(std::int32_t tid);     // 0
-std::int64_t ProcessPageFaults();               // 0
-std::int32_t NumOpenFDs();                      // -1
+std::int32_t ProcessGroup(std::int32_t pid);                    // 0
+std::string ProcessExePath(std::int32_t pid);                   // empty
+int Nice(std::int32_t pid);                                     // -2147483647
+std::int32_t ThreadGroup(std::int32_t tid);                     // 0
+std::int64_t ProcessPageFaults();                               // 0
+std::int32_t NumOpenFDs();                                      // -1
 
 }  // namespace base
 

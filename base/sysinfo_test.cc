@@ -1,5 +1,7 @@
 #include "base/sysinfo.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -8,9 +10,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/time/clock.h"
 #include "base/log_severity.h"
@@ -48,9 +47,9 @@ std::vector<std::string> LinesOf(const std::function<void()>& calls) {
 }
 
 MATCHER_P(IsStubLine, message, "") {
-  return ::testing::Value(
-      arg, MatchesRegex("E[0-9 :.]+ +[0-9]+ sysinfo:[0-9]+\\] " +
-                        std::string(message)));
+  return ::testing::Value(arg,
+                          MatchesRegex("E[0-9 :.]+ +[0-9]+ sysinfo:[0-9]+\\] " +
+                                       std::string(message)));
 }
 
 // Each query is called only here, so that its limit is untouched.
@@ -108,8 +107,9 @@ TEST(SysinfoTest, BothLoadAverageFormsShareOneLimit) {
     }
   });
   EXPECT_THAT(lines, SizeIs(3));
-  EXPECT_THAT(lines, Each(IsStubLine(
-                         "SystemLoadAverageForTimeRange\\(\\): OS not supported")));
+  EXPECT_THAT(lines,
+              Each(IsStubLine(
+                  "SystemLoadAverageForTimeRange\\(\\): OS not supported")));
 }
 
 TEST(SysinfoTest, RateLimitedVirtualProcessSizeReportsOncePerInterval) {
@@ -199,10 +199,10 @@ TEST(SysinfoTest, UptimeCountsFromTheLastRecord) {
 // Run in a fresh process, where nothing has recorded the start time.
 TEST(SysinfoFreshProcess, DISABLED_PrintsTheStartTimeFromTheLoad) {
   const absl::Time start = ProcessStartTime();
-  std::printf("start %s uptime %s\n",
-              start > absl::UnixEpoch() && start <= absl::Now() ? "set"
-                                                                : "unset",
-              UptimeMilliseconds() >= 0 ? "counted" : "negative");
+  std::printf(
+      "start %s uptime %s\n",
+      start > absl::UnixEpoch() && start <= absl::Now() ? "set" : "unset",
+      UptimeMilliseconds() >= 0 ? "counted" : "negative");
 }
 
 TEST(SysinfoTest, TheStartTimeIsRecordedAtLoad) {

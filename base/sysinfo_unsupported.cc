@@ -24,8 +24,8 @@ class UnsupportedQuery {
   // Writes the message through abseil's internal-log hook, as from `line`.
   void Report(int line) {
     if (reports_.fetch_add(1, std::memory_order_relaxed) > 2) return;
-    absl::raw_logging_internal::internal_log_function(
-        absl::LogSeverity::kError, kFile, line, message_);
+    absl::raw_logging_internal::internal_log_function(absl::LogSeverity::kError,
+                                                      kFile, line, message_);
   }
 
  private:

@@ -23,7 +23,9 @@ double SafeReciprocal(std::int32_t x) {
   return r;
 }
 
-double WallSeconds() { return absl::ToDoubleSeconds(absl::Now() - absl::UnixEpoch()); }
+double WallSeconds() {
+  return absl::ToDoubleSeconds(absl::Now() - absl::UnixEpoch());
+}
 
 }  // namespace
 
@@ -52,12 +54,10 @@ ScopedWallTimer::ScopedWallTimer(double* total)
 
 ScopedWallTimer::~ScopedWallTimer() { *total_ += WallSeconds() - start_; }
 
-ElapsedTimeLogger::ElapsedTimeLogger(const char* name,
-                                     double threshold_seconds)
+ElapsedTimeLogger::ElapsedTimeLogger(const char* name, double threshold_seconds)
     : ElapsedTimeLogger(name, threshold_seconds, CycleClock::Now()) {}
 
-ElapsedTimeLogger::ElapsedTimeLogger(const char* name,
-                                     double threshold_seconds,
+ElapsedTimeLogger::ElapsedTimeLogger(const char* name, double threshold_seconds,
                                      std::int64_t start_cycles)
     : name_(name),
       threshold_seconds_(threshold_seconds),

@@ -1,10 +1,10 @@
 #include "base/timer.h"
 
-#include <cmath>
-#include <thread>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
 
 #include "base/testing/recording_log_sink.h"
 
@@ -37,8 +37,8 @@ TEST(TimerDeathTest, AClockSlowerThanOneMegahertzFailsTheCheck) {
 
 TEST(TimerTest, FrequencyAndWallClockAgree) {
   EXPECT_GT(CycleClockFrequency(), 0);
-  EXPECT_DOUBLE_EQ(SecondsPerCycle() * GetCycleClockConstants().cycles_per_second,
-                   1.0);
+  EXPECT_DOUBLE_EQ(
+      SecondsPerCycle() * GetCycleClockConstants().cycles_per_second, 1.0);
   const WallAndCycle first = WallAndCycleNow();
   const WallAndCycle second = WallAndCycleNow();
   EXPECT_LE(first.wall_seconds, second.wall_seconds);
@@ -70,8 +70,9 @@ TEST(TimerTest, ElapsedTimeLoggerLogsOnlyPastTheThreshold) {
   GetCapturedStderr();
   const auto entries = sink.entries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_THAT(entries[0].text,
-              MatchesRegex("I.* timer:[0-9]+\\] slow: 75[0-9.]* ms \\(elapsed\\)"));
+  EXPECT_THAT(
+      entries[0].text,
+      MatchesRegex("I.* timer:[0-9]+\\] slow: 75[0-9.]* ms \\(elapsed\\)"));
   EXPECT_THAT(entries[1].text_message,
               MatchesRegex("\\(null\\): 200[0-9.]* ms \\(elapsed\\)"));
 }

@@ -7,7 +7,9 @@
 namespace base {
 namespace {
 
-void DeleteContext(void* context) { delete static_cast<TraceContext*>(context); }
+void DeleteContext(void* context) {
+  delete static_cast<TraceContext*>(context);
+}
 
 }  // namespace
 

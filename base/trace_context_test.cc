@@ -1,12 +1,12 @@
 #include "base/trace_context.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/time/clock.h"
 #include "base/testing/recording_tracer.h"
@@ -73,8 +73,10 @@ TEST(TraceInfoTest, TraceLevelSetsTheTracingAndLevelBits) {
   const struct {
     int level;
     std::uint32_t mask;
-  } kCases[] = {{2, 0xF0 | kTracing | kLevel}, {1, 0xF0 | kLevel},
-                {0, 0xF0},                     {-1, 0xF0},
+  } kCases[] = {{2, 0xF0 | kTracing | kLevel},
+                {1, 0xF0 | kLevel},
+                {0, 0xF0},
+                {-1, 0xF0},
                 {3, 0xF0 | kLevel}};
   for (const auto& c : kCases) {
     TraceInfo info(0, 0, 0, 0xF0 | kTracing | kLevel);
@@ -131,10 +133,10 @@ TEST(TraceContextTest, EmptyContextsHaveNoIdentityPayloadOrDeadline) {
 
 TEST(TraceContextTest, CopiesShareThePayloadUntilTheLastGoes) {
   {
-    TraceContext context(TraceInfo(1, 0, 0, 0),
-                         TraceContext::MakeHolder(
-                             std::make_unique<CountedPayload>("p")),
-                         absl::UnixEpoch());
+    TraceContext context(
+        TraceInfo(1, 0, 0, 0),
+        TraceContext::MakeHolder(std::make_unique<CountedPayload>("p")),
+        absl::UnixEpoch());
     TraceContext copy(context);
     TraceContext moved(std::move(copy));
     EXPECT_EQ(copy.payload(), nullptr);
@@ -167,18 +169,18 @@ TEST(TraceContextTest, EachThreadHasItsOwnCurrentContext) {
 
 TEST(TraceContextTest, TheCurrentContextDiesWithItsThread) {
   std::thread([] {
-    TraceContext::Current()->ExchangeHolder(TraceContext::MakeHolder(
-        std::make_unique<CountedPayload>("thread")));
+    TraceContext::Current()->ExchangeHolder(
+        TraceContext::MakeHolder(std::make_unique<CountedPayload>("thread")));
     EXPECT_EQ(CountedPayload::live, 1);
   }).join();
   EXPECT_EQ(CountedPayload::live, 0);
 }
 
 TEST(TraceContextTest, AContextMovesToAnotherThreadUnderAGuard) {
-  TraceContext context(TraceInfo(7, 6, 5, kTracing),
-                       TraceContext::MakeHolder(
-                           std::make_unique<CountedPayload>("carried")),
-                       absl::UnixEpoch() + absl::Seconds(10));
+  TraceContext context(
+      TraceInfo(7, 6, 5, kTracing),
+      TraceContext::MakeHolder(std::make_unique<CountedPayload>("carried")),
+      absl::UnixEpoch() + absl::Seconds(10));
   TraceContext inherited = [&] {
     TraceContextGuard guard(context);
     return TraceContext(/*inherit=*/true);
@@ -263,10 +265,10 @@ class NamedFactory : public TracePayloadFactory {
 };
 
 TEST(TraceContextBuilderTest, ReplacesWhatIsSetAndSharesTheRest) {
-  const TraceContext base(TraceInfo(1, 0, 0, 0),
-                          TraceContext::MakeHolder(
-                              std::make_unique<CountedPayload>("base")),
-                          absl::UnixEpoch());
+  const TraceContext base(
+      TraceInfo(1, 0, 0, 0),
+      TraceContext::MakeHolder(std::make_unique<CountedPayload>("base")),
+      absl::UnixEpoch());
   const TraceContext other(TraceInfo(2, 0, 0, 0), nullptr, absl::UnixEpoch());
   std::unique_ptr<TraceContext> shared = TraceContextBuilder(&base).Build();
   EXPECT_EQ(shared->holder(), base.holder());

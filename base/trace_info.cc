@@ -123,8 +123,7 @@ std::string TraceInfo::ToString() const {
 
 int TraceInfo::ToString(char* buffer, int length) const {
   return absl::SNPrintF(buffer, static_cast<std::size_t>(length), kFormat,
-                        rpc_id_, parent_rpc_id_, global_id_,
-                        effective_mask());
+                        rpc_id_, parent_rpc_id_, global_id_, effective_mask());
 }
 
 void TraceInfo::CopyAllButTracer(const TraceInfo& other) {

@@ -56,7 +56,8 @@ std::uint16_t HashName(std::string_view name) {
         static_cast<std::uint16_t>(RotateLeft<5>(bytes[i]) ^ bytes[i + 1]);
     hash = static_cast<std::uint16_t>(RotateLeft<10>(hash) ^ pair);
   }
-  if (i < size) hash = static_cast<std::uint16_t>(RotateLeft<5>(hash) ^ bytes[i]);
+  if (i < size)
+    hash = static_cast<std::uint16_t>(RotateLeft<5>(hash) ^ bytes[i]);
   return hash;
 }
 
@@ -87,9 +88,8 @@ std::uint16_t PackNameTo16(std::string_view name) {
 std::uint16_t PackTo16(std::uint32_t number) {
   if (number <= kLargestUnpacked) return static_cast<std::uint16_t>(number);
   const int top = absl::bit_width(number) - 1;
-  return static_cast<std::uint16_t>((top << 11) |
-                                    (((number >> (top - 3)) & 7) << 8) |
-                                    (number & 0xFF));
+  return static_cast<std::uint16_t>(
+      (top << 11) | (((number >> (top - 3)) & 7) << 8) | (number & 0xFF));
 }
 
 std::uint32_t UnpackFrom16(std::uint16_t packed) {

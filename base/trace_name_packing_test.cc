@@ -1,9 +1,9 @@
 #include "base/trace_name_packing.h"
 
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "absl/flags/flag.h"
 #include "base/testing/recording_log_sink.h"
@@ -39,8 +39,9 @@ TEST(TraceNamePackingTest, HashesEveryLengthAsTheRotatingDefinition) {
   for (int length = 0; length < 40; ++length) {
     std::uint16_t expected = 0;
     for (const char byte : name) {
-      expected = static_cast<std::uint16_t>(((expected << 5) | (expected >> 11)) ^
-                                            static_cast<std::uint8_t>(byte));
+      expected =
+          static_cast<std::uint16_t>(((expected << 5) | (expected >> 11)) ^
+                                     static_cast<std::uint8_t>(byte));
     }
     EXPECT_EQ(PackNameTo16(name), expected) << length;
     name.push_back(static_cast<char>(length * 37 + 200));

@@ -72,9 +72,8 @@ void Tracer::SetMaskBits(std::uint32_t value, std::uint32_t bits) {
 }
 
 double Tracer::ElapsedSeconds() const {
-  const std::int64_t end = end_cycles_ != 0
-                               ? end_cycles_
-                               : absl::base_internal::CycleClock::Now();
+  const std::int64_t end =
+      end_cycles_ != 0 ? end_cycles_ : absl::base_internal::CycleClock::Now();
   return static_cast<double>(end - start_cycles_) * SecondsPerCycle();
 }
 
@@ -86,8 +85,7 @@ std::int64_t Tracer::MarkEnd(std::int64_t cycles) {
 
 void Tracer::AnnotateDeferred(std::uint32_t kind,
                               const TraceAnnotationValue& value,
-                              AnnotationFormatter formatter,
-                              const void* data) {
+                              AnnotationFormatter formatter, const void* data) {
   std::string text;
   formatter(data, &text, value);
   const TraceAnnotationValue copy = value;

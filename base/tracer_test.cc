@@ -1,10 +1,10 @@
 #include "base/tracer.h"
 
-#include <string>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "absl/base/internal/cycleclock.h"
 #include "base/testing/recording_tracer.h"

@@ -1,10 +1,9 @@
 #include "base/user_name.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace base {
 namespace {

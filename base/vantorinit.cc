@@ -40,9 +40,8 @@ class InitializerRegistry {
 
   void Register(VantorInitializer* init) {
     absl::MutexLock lock(&mu_);
-    InitializerData& data =
-        GetInitializerData(GetTypeRegistry(init->type_), init->type_,
-                           init->name_, init);
+    InitializerData& data = GetInitializerData(GetTypeRegistry(init->type_),
+                                               init->type_, init->name_, init);
     BASE_CHECK_AS(kFile, !data.initializer_obj_constructed,
                   "!idata->initializer_obj_constructed")
         << ": Multiple occurrences of initializer '" << Text(init->name_)
@@ -57,9 +56,9 @@ class InitializerRegistry {
     TypeRegistry& registry = GetTypeRegistry(type);
     InitializerData& data = GetInitializerData(registry, type, name, object);
     if (!data.dependencies.insert(Text(dependency.first)).second) {
-      BASE_LOG(kFile, ERROR) << "Repeated dependency declaration to run '"
-                             << Text(dependency.first) << "' before '"
-                             << Text(name) << "'";
+      BASE_LOG(kFile, ERROR)
+          << "Repeated dependency declaration to run '"
+          << Text(dependency.first) << "' before '" << Text(name) << "'";
     }
     GetInitializerData(registry, type, dependency.first, dependency.second);
   }
@@ -139,8 +138,7 @@ class InitializerRegistry {
 
    private:
     TypeRegistry& type_;
-    std::pair<TypeRegistry*, std::uint32_t> wait_{&type_,
-                                                  GetCurrentThreadId()};
+    std::pair<TypeRegistry*, std::uint32_t> wait_{&type_, GetCurrentThreadId()};
   };
 
   TypeRegistry& GetTypeRegistry(const char* type)
@@ -148,15 +146,14 @@ class InitializerRegistry {
     return types_[Text(type)];
   }
 
-  InitializerData& GetInitializerData(TypeRegistry& registry,
-                                      const char* type, const char* name,
+  InitializerData& GetInitializerData(TypeRegistry& registry, const char* type,
+                                      const char* name,
                                       VantorInitializer* object)
       ABSL_EXCLUSIVE_LOCKS_REQUIRED(mu_) {
     if (registry.has_executed) {
-      BASE_LOG(kFile, ERROR)
-          << "Registering initializer '" << Text(name)
-          << "' too late: some initializers of type '" << Text(type)
-          << "' have executed";
+      BASE_LOG(kFile, ERROR) << "Registering initializer '" << Text(name)
+                             << "' too late: some initializers of type '"
+                             << Text(type) << "' have executed";
     }
     InitializerData& data = registry.initializer_by_name[Text(name)];
     if (data.initializer_obj == nullptr) {
@@ -216,8 +213,8 @@ class InitializerRegistry {
     const int level =
         elapsed > kSlowInitializerMillis && flags_parsed.load() ? 0 : 4;
     if (BASE_VLOG_IS_ON(kFile, level)) {
-      BASE_LOG(kFile, INFO) << "Finished      " << type << ":" << name
-                            << " in " << elapsed << " ms";
+      BASE_LOG(kFile, INFO) << "Finished      " << type << ":" << name << " in "
+                            << elapsed << " ms";
     }
   }
 

@@ -47,9 +47,9 @@ class VantorInitializer {
 
 // Declares that `dependency` (its name and object) runs before `name`.
 struct InitializerDependency {
-  InitializerDependency(
-      const char* type, const char* name, VantorInitializer* object,
-      std::pair<const char*, VantorInitializer*> dependency);
+  InitializerDependency(const char* type, const char* name,
+                        VantorInitializer* object,
+                        std::pair<const char*, VantorInitializer*> dependency);
 };
 
 // Runs every initialiser of `type` that has not run; an unknown type is a
@@ -74,16 +74,16 @@ void SetFlagsParsed(bool parsed);
 #define DECLARE_MODULE_INITIALIZER(name) \
   extern ::base::VantorInitializer VANTOR_INITIALIZER_OBJECT(module, name)
 
-#define REGISTER_MODULE_INITIALIZER(name, body)                         \
-  static void vantor_initializer_function_module_##name() { body; }     \
-  ::base::VantorInitializer VANTOR_INITIALIZER_OBJECT(module, name)(    \
+#define REGISTER_MODULE_INITIALIZER(name, body)                      \
+  static void vantor_initializer_function_module_##name() { body; }  \
+  ::base::VantorInitializer VANTOR_INITIALIZER_OBJECT(module, name)( \
       "module", #name, &vantor_initializer_function_module_##name)
 
 // `before` runs before `after`; both declared or defined above.
-#define REGISTER_MODULE_INITIALIZER_SEQUENCE(before, after)             \
-  static const ::base::InitializerDependency                            \
-      vantor_initializer_dependency_##before##_##after(                 \
-          "module", #after, &VANTOR_INITIALIZER_OBJECT(module, after),  \
+#define REGISTER_MODULE_INITIALIZER_SEQUENCE(before, after)            \
+  static const ::base::InitializerDependency                           \
+      vantor_initializer_dependency_##before##_##after(                \
+          "module", #after, &VANTOR_INITIALIZER_OBJECT(module, after), \
           {#before, &VANTOR_INITIALIZER_OBJECT(module, before)})
 
 #define REQUIRE_MODULE_INITIALIZED(name) \

@@ -1,14 +1,14 @@
 #include "base/vantorinit.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <new>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
@@ -151,8 +151,8 @@ TEST(VantorInitDeathTest, CyclesAndMissingObjectsAreFatal) {
       {
         static VantorInitializer a("missing_test", "A", &Nothing);
         // Zero-filled, as a global whose constructor has not run yet.
-        alignas(VantorInitializer) static char never_constructed[sizeof(
-            VantorInitializer)] = {};
+        alignas(VantorInitializer) static char
+            never_constructed[sizeof(VantorInitializer)] = {};
         InitializerDependency(
             "missing_test", "A", &a,
             {"B", reinterpret_cast<VantorInitializer*>(never_constructed)});
@@ -171,8 +171,8 @@ TEST(VantorInitDeathTest, OneNameOneObject) {
       "Check failed: .* There is more than one initializer with name 'x'");
   EXPECT_DEATH(
       {
-        alignas(VantorInitializer) static char storage[sizeof(
-            VantorInitializer)];
+        alignas(
+            VantorInitializer) static char storage[sizeof(VantorInitializer)];
         new (storage) VantorInitializer("dup_test", "y", &Nothing);
         new (storage) VantorInitializer("dup_test", "y", &Nothing);
       },

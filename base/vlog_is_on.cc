@@ -67,9 +67,10 @@ std::int32_t RecomputeSiteLevel(VlogSite* site, absl::string_view file) {
   }
 
   std::int32_t word = site->load(std::memory_order_relaxed);
-  std::int32_t level = (word >> 16) == kVlogMarkerLevel
-                           ? kVlogMarkerLevel
-                           : ClampToCache(cached_v.load(std::memory_order_relaxed));
+  std::int32_t level =
+      (word >> 16) == kVlogMarkerLevel
+          ? kVlogMarkerLevel
+          : ClampToCache(cached_v.load(std::memory_order_relaxed));
   const std::uint32_t current = generation.load(std::memory_order_acquire);
   for (const ModuleEntry* entry = module_list.load(std::memory_order_acquire);
        entry != nullptr; entry = entry->next) {

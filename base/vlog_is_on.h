@@ -67,11 +67,11 @@ inline bool SiteIsOn(VlogSite* site, std::int32_t level,
 }  // namespace base
 
 // Whether level `level` is on at this statement of `file`.
-#define BASE_VLOG_IS_ON(file, level)                                      \
-  ([](std::int32_t base_vlog_level, const char* base_vlog_file) {         \
-    static ::base::VlogSite base_vlog_site{0};                            \
-    return ::base::vlog_internal::SiteIsOn(&base_vlog_site,               \
-                                           base_vlog_level, base_vlog_file); \
+#define BASE_VLOG_IS_ON(file, level)                                         \
+  ([](std::int32_t base_vlog_level, const char* base_vlog_file) {            \
+    static ::base::VlogSite base_vlog_site{0};                               \
+    return ::base::vlog_internal::SiteIsOn(&base_vlog_site, base_vlog_level, \
+                                           base_vlog_file);                  \
   }((level), (file)))
 
 #endif  // PELKO_BASE_VLOG_IS_ON_H_

@@ -1,10 +1,10 @@
 #include "base/vlog_is_on.h"
 
-#include <cstdint>
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
@@ -57,10 +57,9 @@ TEST_F(VlogIsOnTest, ModulesMatchTheNameWithoutExtension) {
     const char* file;
     bool level_2_on;
   } kCases[] = {
-      {"dir/foo.cc", true},      {"foo.h", true},
-      {"a\\b\\foo-inl.h", true}, {"x/foo.pb.cc", true},
-      {"foo", true},             {"dir/foobar.cc", false},
-      {"foo-inl", true},         {"dir/xfoo.cc", false},
+      {"dir/foo.cc", true},  {"foo.h", true},        {"a\\b\\foo-inl.h", true},
+      {"x/foo.pb.cc", true}, {"foo", true},          {"dir/foobar.cc", false},
+      {"foo-inl", true},     {"dir/xfoo.cc", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(On(c.file, 2), c.level_2_on) << c.file;
@@ -131,11 +130,11 @@ TEST(VmoduleGlobMatchTest, Cases) {
     const char* text;
     bool match;
   } kCases[] = {
-      {"", "", true},          {"", "a", false},        {"*", "", true},
-      {"**", "", true},        {"?", "", false},        {"?", "a", true},
-      {"a*c", "abbbc", true},  {"a*c", "abbb", false},  {"a?c", "a/c", true},
-      {"*/y", "a/b/y", true},  {"Foo", "foo", false},   {"a*b*c", "aXbYc", true},
-      {"a*b*c", "acb", false}, {"*a", "ba", true},      {"a\\*", "a\\x", true},
+      {"", "", true},          {"", "a", false},       {"*", "", true},
+      {"**", "", true},        {"?", "", false},       {"?", "a", true},
+      {"a*c", "abbbc", true},  {"a*c", "abbb", false}, {"a?c", "a/c", true},
+      {"*/y", "a/b/y", true},  {"Foo", "foo", false},  {"a*b*c", "aXbYc", true},
+      {"a*b*c", "acb", false}, {"*a", "ba", true},     {"a\\*", "a\\x", true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(VmoduleGlobMatch(c.pattern, c.text), c.match)

@@ -1,11 +1,10 @@
 #include "base/working_directory.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace base {
 namespace {

@@ -3,10 +3,10 @@
 // sizes. The argument is the arena's block size: 64 KB takes further blocks
 // and frees them at every reset, 256 KB holds the batch in its first block.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "base/arena.h"
 

@@ -1,10 +1,10 @@
 // Buffer as a serialisation target and as an append-only byte array, each
 // against std::string doing the same work.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "apps/haldo/pelko/client/proto/trace_event.pb.h"
 #include "client/base/buffer.h"

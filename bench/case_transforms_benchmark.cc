@@ -1,12 +1,11 @@
 // Case folding and lowercasing of UTF-8 against ICU's case mapping of UTF-8
 // on the same texts: mixed-case ASCII, and CJK text with nothing to change.
 
+#include <benchmark/benchmark.h>
 #include <unicode/ucasemap.h>
 
 #include <memory>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "util/utf8/internal/utf8_transforms.h"
 

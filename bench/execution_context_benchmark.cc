@@ -1,11 +1,10 @@
 // A context switch: Yield and Resume of an execution context, against the
 // bare fcontext jumps they are built on.
 
-#include <boost/context/detail/fcontext.hpp>
-
-#include <vector>
-
 #include <benchmark/benchmark.h>
+
+#include <boost/context/detail/fcontext.hpp>
+#include <vector>
 
 #include "client/base/execution_context.h"
 #include "client/base/execution_context_pool.h"

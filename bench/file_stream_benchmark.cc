@@ -1,13 +1,12 @@
 // FileStream::Read of 1 MiB from a cached file, against pread of the same
 // range on a plain descriptor.
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "client/base/buffer.h"
 #include "client/base/file_stream.h"

@@ -1,11 +1,11 @@
 // ListDirWithMetadata of a directory of 10,000 files, against
 // std::filesystem::directory_iterator with a status call per entry.
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "client/base/file_tree.h"
 #include "platform/win32/testing/scoped_temp_drive.h"

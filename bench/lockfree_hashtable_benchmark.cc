@@ -2,14 +2,14 @@
 // and lookups on several threads while one writer inserts, against a map
 // behind a reader-writer mutex.
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/container/flat_hash_map.h"
 #include "absl/synchronization/mutex.h"

@@ -1,11 +1,11 @@
 // The cost of a log statement that its file's level filters out, and of
 // formatting an emitted line, each against its floor.
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-#include <benchmark/benchmark.h>
 
 #include "client/base/logger.h"
 #include "client/base/logging.h"

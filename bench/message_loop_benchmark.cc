@@ -2,10 +2,10 @@
 // another, against posting them to a runtime thread's executor. Both run
 // every task wrapped, as the executor contract's PostTask makes it.
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <thread>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/synchronization/notification.h"
 #include "client/base/executor_thread.h"

@@ -1,6 +1,7 @@
 // Wall time of `import pelko` in a fresh interpreter, which registers every
 // schema file of the module at load, against a bare interpreter start.
 
+#include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 extern char** environ;
 
@@ -77,7 +76,9 @@ void RunInterpreterLoop(benchmark::State& state, const std::string& code) {
 void BM_BareInterpreterStart(benchmark::State& state) {
   RunInterpreterLoop(state, "pass");
 }
-BENCHMARK(BM_BareInterpreterStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareInterpreterStart)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ImportPelko(benchmark::State& state) {
   RunInterpreterLoop(state, "import pelko");

@@ -1,11 +1,10 @@
 // The cost of the steady clock against the system call under it, and of
 // saturating time-point arithmetic against a plain add.
 
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <cstdint>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/time/time.h"
 #include "client/base/steady_clock.h"

@@ -3,6 +3,7 @@
 // record and delivers its message. The baseline parses the same records with
 // JsonCpp and nothing else.
 
+#include <benchmark/benchmark.h>
 #include <json/value.h>
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/string_view.h"

@@ -2,11 +2,11 @@
 // against calling the closure directly. Also counts the heap allocations of
 // a post: the wrapped task is meant to cost exactly one.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <functional>
 #include <new>
-
-#include <benchmark/benchmark.h>
 
 #include "client/base/task_executor.h"
 
@@ -28,7 +28,7 @@ __attribute__((noinline)) void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 __attribute__((noinline)) void operator delete(void* memory,
-                                              std::size_t) noexcept {
+                                               std::size_t) noexcept {
   std::free(memory);
 }
 

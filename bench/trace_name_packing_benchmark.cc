@@ -1,9 +1,9 @@
 // PackNameTo16 of an announced name, against abseil's hash of the name.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <string_view>
-
-#include <benchmark/benchmark.h>
 
 #include "absl/hash/hash.h"
 #include "base/trace_name_packing.h"

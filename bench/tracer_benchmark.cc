@@ -1,10 +1,10 @@
 // The cost of a task's span: untraced (no tracer, the host's case) as the
 // baseline, then recorded by a recorder that keeps nothing.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <benchmark/benchmark.h>
 
 #include "client/base/location.h"
 #include "client/base/tracer.h"

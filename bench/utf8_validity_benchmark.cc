@@ -2,10 +2,10 @@
 // validator on the same texts: ASCII, CJK, and ASCII with a few accented
 // letters.
 
-#include <string>
-
 #include <benchmark/benchmark.h>
 #include <protobuf/stubs/common.h>
+
+#include <string>
 
 #include "schemas/protobuf.h"
 #include "util/utf8/internal/unilib.h"
@@ -16,7 +16,7 @@ namespace {
 enum Text { kAscii, kCjk, kMostlyAscii };
 
 std::string MakeText(int kind, int size) {
-  const char* unit = kind == kAscii  ? "The quick brown fox jumps. "
+  const char* unit = kind == kAscii ? "The quick brown fox jumps. "
                      : kind == kCjk ? "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"
                                       "\xE4\xB8\xAD\xE6\x96\x87"
                                     : "Caf\xC3\xA9 cr\xC3\xA8me, na\xC3\xAFve "

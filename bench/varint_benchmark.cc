@@ -1,13 +1,13 @@
 // Varint encoding and parsing against the protocol-buffer library's coded
 // streams on the same values: a mix of lengths from 1 to 10 bytes.
 
+#include <benchmark/benchmark.h>
+#include <protobuf/io/coded_stream.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
-#include <protobuf/io/coded_stream.h>
 
 #include "schemas/protobuf.h"
 #include "util/coding/varint.h"

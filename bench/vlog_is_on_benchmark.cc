@@ -1,10 +1,10 @@
 // A verbose-log decision at a site whose cache is current, against the
 // relaxed atomic load that such a decision needs at least.
 
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdint>
-
-#include <benchmark/benchmark.h>
 
 #include "base/vlog_is_on.h"
 

@@ -35,8 +35,9 @@ TEST_F(ImportErrorTest, ModuleComesBack) {
 
 TEST_F(ImportErrorTest, PythonErrorKeepsTheLibrarysDescription) {
   EXPECT_EQ(CreateOrRaiseImportError([]() -> PyObject* {
-              py::exec("def fail():\n    raise ValueError('no such unit')\n"
-                       "fail()\n");
+              py::exec(
+                  "def fail():\n    raise ValueError('no such unit')\n"
+                  "fail()\n");
               return nullptr;
             }),
             nullptr);
@@ -47,8 +48,9 @@ TEST_F(ImportErrorTest, PythonErrorKeepsTheLibrarysDescription) {
 
 TEST_F(ImportErrorTest, NativeErrorKeepsItsText) {
   EXPECT_EQ(CreateOrRaiseImportError([]() -> PyObject* {
-              throw std::runtime_error("generic_type: type \"Status\" is "
-                                       "already registered!");
+              throw std::runtime_error(
+                  "generic_type: type \"Status\" is "
+                  "already registered!");
             }),
             nullptr);
   EXPECT_EQ(TakeImportError(),

@@ -34,8 +34,7 @@ constexpr Unit kUnits[] = {
     {"client.proto.trace_event_proto", init_trace_event_proto},
     {"client.proto.field_event_proto", init_field_event_proto},
     {"client.base.instrumentation", init_instrumentation},
-    {"invalidations.push_notification_manager",
-     init_push_notification_manager},
+    {"invalidations.push_notification_manager", init_push_notification_manager},
     {"client.base.logging", init_logging},
 };
 

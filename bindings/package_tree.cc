@@ -39,9 +39,9 @@ std::unordered_map<std::string, pybind11::module_> CreatePackageTree(
         dot == std::string::npos ? root : tree.at(path.substr(0, dot));
     // def_submodule adds the module to sys.modules under its full name, so
     // importing it later needs no search.
-    tree.emplace(path, parent.def_submodule(
-                           path.substr(dot == std::string::npos ? 0 : dot + 1)
-                               .c_str()));
+    tree.emplace(
+        path, parent.def_submodule(
+                  path.substr(dot == std::string::npos ? 0 : dot + 1).c_str()));
   }
   return tree;
 }

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       pelko::fuzzing::ReadHttpExchange(data, size);
   const auto [status, client_id, security_token, version_info] =
       pelko::fuzzing::SingleOutcomeWholeOrInChunks(exchange, CheckIn);
-  PELKO_FUZZ_CHECK((status == haldo::ds::SUCCESS) ==
-                   (!client_id.empty() && !security_token.empty() &&
-                    !version_info.empty()));
+  PELKO_FUZZ_CHECK(
+      (status == haldo::ds::SUCCESS) ==
+      (!client_id.empty() && !security_token.empty() && !version_info.empty()));
   return 0;
 }

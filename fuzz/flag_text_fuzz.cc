@@ -28,9 +28,9 @@ bool Even(const char*, std::int32_t value) { return value % 2 == 0; }
   base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "fuzz_int32",
                                   "int32", "", "fuzz/flag_text",
                                   &FLAGS_fuzz_int32, &FLAGS_deffuzz_int32);
-  base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "fuzz_bool",
-                                  "bool", "", "fuzz/flag_text",
-                                  &FLAGS_fuzz_bool, &FLAGS_deffuzz_bool);
+  base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "fuzz_bool", "bool",
+                                  "", "fuzz/flag_text", &FLAGS_fuzz_bool,
+                                  &FLAGS_deffuzz_bool);
   base::RegisterCommandLineV1Flag(base::V1FlagRegisterer(), "fuzz_string",
                                   "string", "", "fuzz/flag_text",
                                   &FLAGS_fuzz_string, &FLAGS_deffuzz_string);

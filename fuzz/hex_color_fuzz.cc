@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string formatted = pelko::FormatHexColor(value);
   if (value >= 0 && value < (1 << 24)) {
     std::int64_t again = -1;
-    if (formatted.size() != 7 || !pelko::ParseHexColor(formatted.c_str(), &again) ||
-        again != value) {
+    if (formatted.size() != 7 ||
+        !pelko::ParseHexColor(formatted.c_str(), &again) || again != value) {
       std::abort();
     }
   } else if (!formatted.empty()) {

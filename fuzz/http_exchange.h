@@ -26,9 +26,11 @@ struct HttpExchange {
 };
 
 inline HttpExchange ReadHttpExchange(const uint8_t* data, size_t size) {
-  if (size == 0) return {HttpExchange::kHttpCodes[0], ReadChunkedInput(data, 0)};
-  return {HttpExchange::kHttpCodes[data[0] % std::size(HttpExchange::kHttpCodes)],
-          ReadChunkedInput(data + 1, size - 1)};
+  if (size == 0)
+    return {HttpExchange::kHttpCodes[0], ReadChunkedInput(data, 0)};
+  return {
+      HttpExchange::kHttpCodes[data[0] % std::size(HttpExchange::kHttpCodes)],
+      ReadChunkedInput(data + 1, size - 1)};
 }
 
 // Reports `exchange` to `delegate` as a host does: the code (unless 0), the

@@ -35,9 +35,8 @@ void CheckBacktraceAt(const std::string& text) {
   const std::uint64_t target = base::internal::BacktraceAtTarget();
   const std::size_t colon = text.rfind(':');
   int line = 0;
-  const bool well_formed =
-      colon != std::string::npos &&
-      absl::SimpleAtoi(text.substr(colon + 1), &line);
+  const bool well_formed = colon != std::string::npos &&
+                           absl::SimpleAtoi(text.substr(colon + 1), &line);
   const std::uint64_t expected =
       well_formed ? base::BacktraceAtHash(text.substr(0, colon), line) : 0;
   if (target != expected) std::abort();

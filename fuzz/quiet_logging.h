@@ -1,10 +1,10 @@
 #ifndef PELKO_FUZZ_QUIET_LOGGING_H_
 #define PELKO_FUZZ_QUIET_LOGGING_H_
 
+#include <protobuf/stubs/logging.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <protobuf/stubs/logging.h>
 
 #include "client/base/instrumentation_provider.h"
 #include "client/base/log_level.h"

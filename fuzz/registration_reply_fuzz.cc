@@ -31,9 +31,9 @@ Outcomes Register(const pelko::fuzzing::HttpExchange& exchange,
   pelko::invalidations::RecordingNetworkDelegate network;
   pelko::RecordingMetricsDelegate metrics;
   pelko::RecordingHttpClient client;
-  const KmqConnectionRegistrar registrar(
-      "com.example.client", "123456789012", "https://register.example",
-      &network, &metrics, &client);
+  const KmqConnectionRegistrar registrar("com.example.client", "123456789012",
+                                         "https://register.example", &network,
+                                         &metrics, &client);
   pelko::WtpCredentials credentials;
   credentials.set_client_id("4242");
   credentials.set_security_token("s3cr3t");

@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A copy into a small buffer always ends inside it.
   char small[5];
-  const char* nul = UTF8CopyBounded(small, small + sizeof(small),
-                                    terminated.c_str());
+  const char* nul =
+      UTF8CopyBounded(small, small + sizeof(small), terminated.c_str());
   PELKO_FUZZ_CHECK(nul >= small && nul < small + sizeof(small) && *nul == '\0');
   return 0;
 }

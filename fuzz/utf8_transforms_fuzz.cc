@@ -3,15 +3,15 @@
 // span both texts, escapes are printable ASCII, and full width to ASCII maps
 // each wide character to its own decomposition as ICU has it.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <string>
-
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "absl/strings/string_view.h"
 #include "fuzz/fuzz_check.h"
@@ -83,25 +83,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(TitleCaseUTF8String(source)));
 
   // What the transforms work on: invalid bytes become spaces.
-  const std::string valid =
-      ToStructurallyValidUTF8String(source.data(), static_cast<int32_t>(size), ' ');
+  const std::string valid = ToStructurallyValidUTF8String(
+      source.data(), static_cast<int32_t>(size), ' ');
   for (bool fold_kana : {false, true}) {
     OffsetMap map;
-    const std::string width = LowerCaseFoldWidthUTF8String(source, fold_kana, &map);
+    const std::string width =
+        LowerCaseFoldWidthUTF8String(source, fold_kana, &map);
     PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(width));
     constexpr int32_t kFar = 1 << 30;
-    PELKO_FUZZ_CHECK(map.MapForward(kFar) == static_cast<int32_t>(width.size()));
+    PELKO_FUZZ_CHECK(map.MapForward(kFar) ==
+                     static_cast<int32_t>(width.size()));
     PELKO_FUZZ_CHECK(map.MapBack(kFar) == static_cast<int32_t>(size));
     if (fold_kana) {
       std::string kana;
-      LowerCaseWidthKanaToString(valid.data(), static_cast<int32_t>(valid.size()),
-                                 &kana);
+      LowerCaseWidthKanaToString(valid.data(),
+                                 static_cast<int32_t>(valid.size()), &kana);
       PELKO_FUZZ_CHECK(kana == width);
     }
   }
 
-  PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(FullWidthToAsciiString(source, false)));
-  PELKO_FUZZ_CHECK(FullWidthToAsciiString(source, true) == WideToAsciiByIcu(valid));
+  PELKO_FUZZ_CHECK(
+      IsStructurallyValidUTF8(FullWidthToAsciiString(source, false)));
+  PELKO_FUZZ_CHECK(FullWidthToAsciiString(source, true) ==
+                   WideToAsciiByIcu(valid));
   const std::string alnum = FullWidthAlnumToAsciiString(source);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(alnum) && alnum.size() <= size);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(KatakanaToHalfWidthString(source)));

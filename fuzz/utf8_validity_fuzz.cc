@@ -32,13 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string repaired =
       ToStructurallyValidUTF8String(text.data(), length, '?');
-  PELKO_FUZZ_CHECK(repaired.size() == size && IsStructurallyValidUTF8(repaired));
+  PELKO_FUZZ_CHECK(repaired.size() == size &&
+                   IsStructurallyValidUTF8(repaired));
   PELKO_FUZZ_CHECK(absl::string_view(repaired).substr(0, structural) ==
                    text.substr(0, structural));
   const std::string exchanged = ToInterchangeValidUTF8String(text, ' ');
-  PELKO_FUZZ_CHECK(exchanged.size() == size && IsInterchangeValidUTF8(exchanged));
+  PELKO_FUZZ_CHECK(exchanged.size() == size &&
+                   IsInterchangeValidUTF8(exchanged));
   std::string storage;
-  PELKO_FUZZ_CHECK(ToStructurallyValidUTF8View(text, &storage, '?') == repaired);
+  PELKO_FUZZ_CHECK(ToStructurallyValidUTF8View(text, &storage, '?') ==
+                   repaired);
 
   // The same bytes as a Cord of three pieces cut at data-chosen places.
   if (size >= 2) {
@@ -46,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t second_cut = first_cut + data[1] % (size - first_cut + 1);
     absl::Cord cord;
     for (absl::string_view piece :
-         {text.substr(0, first_cut), text.substr(first_cut, second_cut - first_cut),
+         {text.substr(0, first_cut),
+          text.substr(first_cut, second_cut - first_cut),
           text.substr(second_cut)}) {
       cord.Append(absl::MakeCordFromExternal(piece, [](absl::string_view) {}));
     }

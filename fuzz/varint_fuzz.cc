@@ -20,10 +20,9 @@ void CheckForward(const char* p, const char* limit) {
     std::string encoded;
     AppendVarint64(&encoded, value);
     uint64_t again;
-    PELKO_FUZZ_CHECK(ParseVarint64WithLimit(encoded.data(),
-                                            encoded.data() + encoded.size(),
-                                            &again) ==
-                     encoded.data() + encoded.size());
+    PELKO_FUZZ_CHECK(
+        ParseVarint64WithLimit(encoded.data(), encoded.data() + encoded.size(),
+                               &again) == encoded.data() + encoded.size());
     PELKO_FUZZ_CHECK(again == value);
     // The unlimited parser agrees when the bytes suffice.
     if (static_cast<uint8_t>(*p) >= 0x80 && limit - p >= 10) {

@@ -195,14 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         LengthLineCase{"\n\n3\n[1]", {"[1]"}},
         // The line runs over digits and line feeds; its first number counts.
         LengthLineCase{"3\n45\n[1]", {"[1]"}},
-        LengthLineCase{"0003\n[1]", {"[1]"}},
-        LengthLineCase{"1\n\nX", {"X"}},
+        LengthLineCase{"0003\n[1]", {"[1]"}}, LengthLineCase{"1\n\nX", {"X"}},
         // A number beyond int64 asks for more bytes than can ever come.
         LengthLineCase{"99999999999999999999999\n[1]", {}},
         // A line that never ends in a line feed is never complete, even
         // where a cut after its line feed would have ended it.
-        LengthLineCase{"3[1]", {}},
-        LengthLineCase{"1\n2", {}},
+        LengthLineCase{"3[1]", {}}, LengthLineCase{"1\n2", {}},
         LengthLineCase{"1\n2[", {}}));
 
 TEST_F(StreamRecordReaderTest, DecidesALengthLineOnlyOnceTheNextByteHasCome) {

@@ -30,8 +30,7 @@ std::size_t ByteSink::MinOwnedSize() {
 
 char* ByteSink::ReserveAppendBuffer(std::size_t min_capacity,
                                     std::size_t /*desired_capacity_hint*/,
-                                    char* scratch,
-                                    std::size_t scratch_capacity,
+                                    char* scratch, std::size_t scratch_capacity,
                                     std::size_t* allocated_capacity) {
   CheckReserveArguments(min_capacity, scratch_capacity);
   *allocated_capacity = scratch_capacity;
@@ -94,10 +93,11 @@ void RawArrayByteSink::Append(const char* bytes, std::size_t n) {
   dest_ += n;
 }
 
-char* RawArrayByteSink::ReserveAppendBuffer(
-    std::size_t min_capacity, std::size_t desired_capacity_hint,
-    char* /*scratch*/, std::size_t scratch_capacity,
-    std::size_t* allocated_capacity) {
+char* RawArrayByteSink::ReserveAppendBuffer(std::size_t min_capacity,
+                                            std::size_t desired_capacity_hint,
+                                            char* /*scratch*/,
+                                            std::size_t scratch_capacity,
+                                            std::size_t* allocated_capacity) {
   CheckReserveArguments(min_capacity, scratch_capacity);
   *allocated_capacity = std::max(min_capacity, desired_capacity_hint);
   return dest_;
@@ -158,10 +158,11 @@ void StringByteSink::Append(const char* bytes, std::size_t n) {
   dest_->append(bytes, n);
 }
 
-char* StringByteSink::ReserveAppendBuffer(
-    std::size_t /*min_capacity*/, std::size_t /*desired_capacity_hint*/,
-    char* scratch, std::size_t scratch_capacity,
-    std::size_t* allocated_capacity) {
+char* StringByteSink::ReserveAppendBuffer(std::size_t /*min_capacity*/,
+                                          std::size_t /*desired_capacity_hint*/,
+                                          char* scratch,
+                                          std::size_t scratch_capacity,
+                                          std::size_t* allocated_capacity) {
   *allocated_capacity = scratch_capacity;
   return scratch;
 }

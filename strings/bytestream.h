@@ -49,8 +49,7 @@ class ByteSink {
   // sink has no room of its own; by default always.
   virtual char* ReserveAppendBuffer(std::size_t min_capacity,
                                     std::size_t desired_capacity_hint,
-                                    char* scratch,
-                                    std::size_t scratch_capacity,
+                                    char* scratch, std::size_t scratch_capacity,
                                     std::size_t* allocated_capacity);
 
   virtual void Flush();

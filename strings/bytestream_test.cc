@@ -1,11 +1,11 @@
 #include "strings/bytestream.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace strings {
 namespace {
@@ -27,8 +27,9 @@ TEST(CheckedArrayByteSinkTest, DropsWhatDoesNotFitAndRemembersIt) {
 
   char scratch[8];
   std::size_t allocated = 0;
-  EXPECT_EQ(sink.ReserveAppendBuffer(1, 1, scratch, sizeof(scratch), &allocated),
-            scratch);
+  EXPECT_EQ(
+      sink.ReserveAppendBuffer(1, 1, scratch, sizeof(scratch), &allocated),
+      scratch);
   EXPECT_EQ(allocated, sizeof(scratch));
 }
 
@@ -38,8 +39,8 @@ TEST(CheckedArrayByteSinkTest, ReservedRoomIsTheArrayAndIsNotCopiedAgain) {
   sink.Append("ab", 2);
   char scratch[4];
   std::size_t allocated = 0;
-  char* buffer = sink.ReserveAppendBuffer(3, 3, scratch, sizeof(scratch),
-                                          &allocated);
+  char* buffer =
+      sink.ReserveAppendBuffer(3, 3, scratch, sizeof(scratch), &allocated);
   ASSERT_EQ(buffer, array + 2);
   EXPECT_EQ(allocated, 14u);
   std::memcpy(buffer, "cde", 3);
@@ -144,8 +145,8 @@ TEST(ByteSinkDeathTest, ReserveWithBadArgumentsIsFatal) {
   RawArrayByteSink raw(array);
   GrowingArrayByteSink growing(4);
   DiscardingByteSink discarding;  // the default
-  for (ByteSink* sink : std::vector<ByteSink*>{&checked, &raw, &growing,
-                                                &discarding}) {
+  for (ByteSink* sink :
+       std::vector<ByteSink*>{&checked, &raw, &growing, &discarding}) {
     EXPECT_DEATH(sink->ReserveAppendBuffer(0, 1, scratch, 2, &allocated),
                  "bytestream.*Check min_capacity >= 1 failed: ");
     EXPECT_DEATH(sink->ReserveAppendBuffer(3, 3, scratch, 2, &allocated),

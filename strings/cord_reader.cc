@@ -66,10 +66,10 @@ const void* CordByteSink::TypeTag() { return &kCordByteSinkTag; }
 
 void CordReader::Skip(std::size_t n) {
   if (n > available_) {
-    ReportFatal(__LINE__, absl::StrCat("Check n <= Available() failed: ",
-                                       "Requested skip (", n,
-                                       ") is larger than available (",
-                                       available_, ")"));
+    ReportFatal(
+        __LINE__,
+        absl::StrCat("Check n <= Available() failed: ", "Requested skip (", n,
+                     ") is larger than available (", available_, ")"));
   }
   if (n == 0) return;
   absl::Cord::Advance(&position_, n);
@@ -147,8 +147,8 @@ void CordReader::CopyTo(strings::ByteSink* sink, std::size_t n) {
       Skip(k);
     } else {
       // The sink holds a share of the chunk until it releases the piece.
-      auto piece =
-          std::make_unique<absl::Cord>(absl::Cord::AdvanceAndRead(&position_, k));
+      auto piece = std::make_unique<absl::Cord>(
+          absl::Cord::AdvanceAndRead(&position_, k));
       available_ -= k;
       if (absl::optional<absl::string_view> bytes = piece->TryFlat()) {
         sink->AppendOwned(*bytes, piece.release(), &ReleaseSharedPiece);

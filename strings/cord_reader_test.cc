@@ -1,5 +1,8 @@
 #include "strings/cord_reader.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -8,8 +11,6 @@
 #include "absl/flags/flag.h"
 #include "absl/flags/reflection.h"
 #include "absl/strings/cord_test_helpers.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include "strings/bytestream.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST(CordReaderTest, NextHandsOutTheChunksInPlace) {
     seen.push_back(chunk.data());
   }
   std::vector<const char*> expected;
-  for (absl::string_view piece : cord.Chunks()) expected.push_back(piece.data());
+  for (absl::string_view piece : cord.Chunks())
+    expected.push_back(piece.data());
   EXPECT_EQ(seen, expected);
 }
 
@@ -116,9 +118,10 @@ TEST(CordReaderTest, SkipLandsOnTheRightByte) {
 TEST(CordReaderDeathTest, SkipBeyondWhatIsLeftIsFatal) {
   const absl::Cord cord("0123456789");
   CordReader reader(cord);
-  EXPECT_DEATH(reader.Skip(11),
-               "cord ?: ?[0-9]+\\] (RAW: )?Check n <= Available\\(\\) failed: Requested "
-               "skip \\(11\\) is larger than available \\(10\\)");
+  EXPECT_DEATH(
+      reader.Skip(11),
+      "cord ?: ?[0-9]+\\] (RAW: )?Check n <= Available\\(\\) failed: Requested "
+      "skip \\(11\\) is larger than available \\(10\\)");
   const absl::Cord fragmented = absl::MakeFragmentedCord(Pieces(3, 100));
   CordReader partly_read(fragmented);
   partly_read.Skip(150);
@@ -210,13 +213,13 @@ class RecordingSink : public strings::ByteSink {
 };
 
 TEST(CordReaderTest, CopyToOffersLargeChunksForOwnership) {
-  const absl::Cord cord =
-      absl::MakeFragmentedCord({std::string(1200, 'a'), std::string(800, 'b'),
-                                std::string(1500, 'c')});
+  const absl::Cord cord = absl::MakeFragmentedCord(
+      {std::string(1200, 'a'), std::string(800, 'b'), std::string(1500, 'c')});
   CordReader reader(cord);
   RecordingSink sink(1000);
   reader.CopyTo(&sink, 3000);
-  EXPECT_EQ(sink.contents_, absl::string_view(std::string(cord)).substr(0, 3000));
+  EXPECT_EQ(sink.contents_,
+            absl::string_view(std::string(cord)).substr(0, 3000));
   EXPECT_THAT(sink.copied_, ElementsAre(800u));
   ASSERT_EQ(sink.owned_.size(), 2u);  // 1200 bytes, then 1000 of the 1500
   EXPECT_EQ(sink.owned_[0].size(), 1200u);
@@ -282,8 +285,9 @@ TEST(CordReaderTest, CopyToBeyondTheEndCopiesWhatIsLeft) {
     std::size_t min_owned;
     const char* message;
   };
-  const Case cases[] = {{2000, 1, "CordReader::CopyTo() overran input."},
-                        {2000, ~std::size_t{0}, "CordReader::CopyTo() overran input."}};
+  const Case cases[] = {
+      {2000, 1, "CordReader::CopyTo() overran input."},
+      {2000, ~std::size_t{0}, "CordReader::CopyTo() overran input."}};
   for (const Case& c : cases) {
     CordReader reader(cord);
     RecordingSink sink(c.min_owned);

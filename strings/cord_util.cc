@@ -43,24 +43,24 @@ template <bool (*kChanges)(unsigned char), char (*kConvert)(unsigned char)>
 absl::Cord ConvertAsciiCase(const absl::Cord& c) {
   absl::Cord result;
   CordByteSink sink(&result);
-  TransformChunks(c, &sink, [&result](absl::string_view chunk,
-                                      strings::ByteSink*) {
-    if (std::none_of(chunk.begin(), chunk.end(), [](char byte) {
-          return kChanges(static_cast<unsigned char>(byte));
-        })) {
-      return false;
-    }
-    std::string converted(chunk);
-    for (char& byte : converted) byte = kConvert(static_cast<unsigned char>(byte));
-    result.Append(CordFromString(std::move(converted)));
-    return true;
-  });
+  TransformChunks(c, &sink,
+                  [&result](absl::string_view chunk, strings::ByteSink*) {
+                    if (std::none_of(chunk.begin(), chunk.end(), [](char byte) {
+                          return kChanges(static_cast<unsigned char>(byte));
+                        })) {
+                      return false;
+                    }
+                    std::string converted(chunk);
+                    for (char& byte : converted)
+                      byte = kConvert(static_cast<unsigned char>(byte));
+                    result.Append(CordFromString(std::move(converted)));
+                    return true;
+                  });
   return result;
 }
 
 void CEscapeChunks(const absl::Cord& c, strings::ByteSink* sink) {
-  TransformChunks(c, sink, [](absl::string_view chunk,
-                              strings::ByteSink* out) {
+  TransformChunks(c, sink, [](absl::string_view chunk, strings::ByteSink* out) {
     const std::string escaped = absl::CEscape(chunk);
     if (escaped.size() == chunk.size()) return false;  // nothing escaped
     out->Append(escaped.data(), escaped.size());
@@ -69,8 +69,7 @@ void CEscapeChunks(const absl::Cord& c, strings::ByteSink* sink) {
 }
 
 void HexChunks(const absl::Cord& c, strings::ByteSink* sink) {
-  TransformChunks(c, sink, [](absl::string_view chunk,
-                              strings::ByteSink* out) {
+  TransformChunks(c, sink, [](absl::string_view chunk, strings::ByteSink* out) {
     const std::string hex = absl::BytesToHexString(chunk);
     out->Append(hex.data(), hex.size());
     return true;
@@ -87,8 +86,8 @@ std::size_t OpenEscapeLength(absl::string_view text) {
     return run % 2 == 1;
   };
   if (starts_escape(text.size())) return 1;
-  if (text.size() >= 2 && absl::string_view("xXuU").find(text.back()) !=
-                              absl::string_view::npos &&
+  if (text.size() >= 2 &&
+      absl::string_view("xXuU").find(text.back()) != absl::string_view::npos &&
       starts_escape(text.size() - 1)) {
     return 2;
   }
@@ -127,7 +126,8 @@ bool CUnescapeChunks(const absl::Cord& src, strings::ByteSink* sink) {
     const bool more_follows = chunk.size() < reader.Available();
     // An escape ending in a hex digit may go on in the next chunk.
     const bool held_back =
-        more_follows && absl::ascii_isxdigit(static_cast<unsigned char>(chunk.back()));
+        more_follows &&
+        absl::ascii_isxdigit(static_cast<unsigned char>(chunk.back()));
     if (carry.empty() && !held_back && absl::CUnescape(chunk, &decoded)) {
       if (decoded.size() == chunk.size()) {
         reader.CopyTo(sink, chunk.size());  // nothing escaped: share it
@@ -223,8 +223,8 @@ int CordFindByte(const absl::Cord& c, char b) {
   while (reader.Next(&chunk)) {
     const void* found = std::memchr(chunk.data(), b, chunk.size());
     if (found != nullptr) {
-      return offset + static_cast<int>(static_cast<const char*>(found) -
-                                       chunk.data());
+      return offset +
+             static_cast<int>(static_cast<const char*>(found) - chunk.data());
     }
     offset += static_cast<int>(chunk.size());
   }
@@ -248,7 +248,8 @@ absl::Cord::CharIterator CordFind(const absl::Cord& c,
     for (Candidate& candidate : candidates) {
       if (chunk.size() < candidate.rest.size()) {
         if (absl::StartsWith(candidate.rest, chunk)) {
-          next.push_back({candidate.start, candidate.rest.substr(chunk.size())});
+          next.push_back(
+              {candidate.start, candidate.rest.substr(chunk.size())});
         }
       } else if (absl::StartsWith(chunk, candidate.rest)) {
         return candidate.start;

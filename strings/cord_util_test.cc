@@ -1,5 +1,8 @@
 #include "strings/cord_util.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -7,8 +10,6 @@
 #include "absl/strings/cord_test_helpers.h"
 #include "absl/strings/escaping.h"
 #include "absl/strings/match.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(CUnescapeCordTest, EscapesSplitAcrossChunks) {
   };
   const Case cases[] = {
       {{"a\\", "n"}, true, "a\n"},
-      {{"\\x4", "1z"}, true, "Az"},         // not 0x04 followed by '1'
+      {{"\\x4", "1z"}, true, "Az"},  // not 0x04 followed by '1'
       {{"q\\x", "4", "1", "z"}, true, "qAz"},
       {{"\\", "\\", "n"}, true, "\\n"},
       {{"\\u", "00e9", "!"}, true, "\xc3\xa9!"},
@@ -144,18 +145,26 @@ TEST(CordFromStringTest, AdoptsLongStringsAndCopiesShortOnes) {
 TEST(CordFindTest, FindsTheFirstOccurrenceAcrossChunks) {
   const absl::Cord cord = Fragmented({"xxab", "c", "dexab", "cdefab"});
   const std::string flat(cord);
-  const std::vector<std::string> needles = {
-      "abcde", "bcd", "ab", "f", "abcdef", "xab", "e", "", "zz",
-      "xxabcdexabcdefab", "xxabcdexabcdefabX"};
+  const std::vector<std::string> needles = {"abcde",
+                                            "bcd",
+                                            "ab",
+                                            "f",
+                                            "abcdef",
+                                            "xab",
+                                            "e",
+                                            "",
+                                            "zz",
+                                            "xxabcdexabcdefab",
+                                            "xxabcdexabcdefabX"};
   for (const std::string& needle : needles) {
     const absl::Cord::CharIterator found = CordFind(cord, needle);
     const std::size_t expected = flat.find(needle);
     if (expected == std::string::npos) {
       EXPECT_TRUE(found == cord.char_end()) << needle;
     } else {
-      EXPECT_EQ(static_cast<std::size_t>(
-                    std::distance(cord.char_begin(), found)),
-                expected)
+      EXPECT_EQ(
+          static_cast<std::size_t>(std::distance(cord.char_begin(), found)),
+          expected)
           << needle;
     }
   }
@@ -177,10 +186,9 @@ TEST(CordCompareTest, OrdersBytesUnsigned) {
     int order;
   };
   const Case cases[] = {
-      {{"a", "b"}, "abc", -1},  {{"a", "b"}, "a", 1},
-      {{"a", "b"}, "ab", 0},    {{"\x80"}, "\x7f", 1},
-      {{"\x7f"}, "\x80", -1},   {{}, "", 0},
-      {{}, "x", -1},            {{"ab", "d"}, "abc", 1},
+      {{"a", "b"}, "abc", -1}, {{"a", "b"}, "a", 1},    {{"a", "b"}, "ab", 0},
+      {{"\x80"}, "\x7f", 1},   {{"\x7f"}, "\x80", -1},  {{}, "", 0},
+      {{}, "x", -1},           {{"ab", "d"}, "abc", 1},
   };
   for (const Case& c : cases) {
     const absl::Cord cord = Fragmented(c.pieces);

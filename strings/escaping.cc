@@ -86,8 +86,8 @@ std::size_t FindFirstUnescapedWhere(std::string_view src, IsSought is_sought) {
 std::size_t WriteByteEscape(char* out, unsigned value, const char* escape,
                             const char* escape_end) {
   if (value > 0xFF) {
-    const std::string_view shown(
-        escape, static_cast<std::size_t>(escape_end - escape));
+    const std::string_view shown(escape,
+                                 static_cast<std::size_t>(escape_end - escape));
     BASE_LOG(kFile, ERROR) << "Value of \\" << shown << " exceeds 8 bits";
     return 0;
   }

@@ -1,11 +1,12 @@
 #include "strings/escaping.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "base/testing/recording_log_sink.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 

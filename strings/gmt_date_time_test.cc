@@ -1,9 +1,9 @@
 #include "strings/gmt_date_time.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 

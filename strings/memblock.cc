@@ -35,7 +35,8 @@ class SwissMemblock final : public MemBlock {
     constexpr std::uint64_t kMaxSize =
         std::numeric_limits<std::size_t>::max() - sizeof(SwissMemblock) - 15;
     if (size > kMaxSize) throw std::bad_alloc();
-    const std::uint64_t bytes = sizeof(SwissMemblock) + std::max<std::uint64_t>(size, 8);
+    const std::uint64_t bytes =
+        sizeof(SwissMemblock) + std::max<std::uint64_t>(size, 8);
     return static_cast<std::size_t>((bytes + 15) & ~std::uint64_t{15});
   }
 };

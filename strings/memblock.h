@@ -112,9 +112,9 @@ absl::Cord MemBlockToCord(std::unique_ptr<MemBlock> block);
 
 // Release callbacks; each accepts null.
 void ReleaseNothing(void* unused);
-void DeleteMemBlock(void* block);       // a MemBlock*
-void DeleteHeapString(void* string);    // a std::string*
-void DeleteByteArray(void* array);      // a char* from new[]
+void DeleteMemBlock(void* block);     // a MemBlock*
+void DeleteHeapString(void* string);  // a std::string*
+void DeleteByteArray(void* array);    // a char* from new[]
 
 }  // namespace strings
 

@@ -1,12 +1,12 @@
 #include "strings/memblock.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
-
-#include <gtest/gtest.h>
 
 namespace strings {
 namespace {
@@ -40,8 +40,9 @@ TEST(MemBlockTest, WindowNarrowsWhileTheWholeRangeIsKept) {
 TEST(MemBlockDeathTest, NarrowingBeyondTheWindowIsFatal) {
   NewedMemBlock block(10);
   block.remove_prefix(4);
-  EXPECT_DEATH(block.remove_prefix(7),
-               "memblock:[0-9]+\\] Check failed: n <= length\\(\\) \\(7 vs. 6\\)");
+  EXPECT_DEATH(
+      block.remove_prefix(7),
+      "memblock:[0-9]+\\] Check failed: n <= length\\(\\) \\(7 vs. 6\\)");
   EXPECT_DEATH(block.remove_suffix(7), "Check failed: n <= length\\(\\)");
 }
 
@@ -50,14 +51,13 @@ TEST(NewMemBlockTest, PicksItsClassBySize) {
     std::uint64_t size;
     bool own_array;  // a NewedMemBlock rather than bytes beside the block
   };
-  const Case cases[] = {{1, false},    {3, false},   {976, false},
-                        {977, true},   {1023, true}, {1024, true},
+  const Case cases[] = {{1, false},    {3, false},    {976, false},
+                        {977, true},   {1023, true},  {1024, true},
                         {1025, false}, {2000, false}, {2048, true}};
   for (const Case& c : cases) {
     std::unique_ptr<MemBlock> block = NewMemBlock(c.size);
     EXPECT_EQ(block->length(), c.size);
-    EXPECT_EQ(dynamic_cast<NewedMemBlock*>(block.get()) != nullptr,
-              c.own_array)
+    EXPECT_EQ(dynamic_cast<NewedMemBlock*>(block.get()) != nullptr, c.own_array)
         << c.size;
     if (!c.own_array) {
       // The bytes follow the block object in the same allocation.
@@ -79,8 +79,8 @@ TEST(NewMemBlockTest, ZeroIsAnEmptyBlockOwningNothing) {
 TEST(NewMemBlockTest, SizesThatCannotBeAllocatedFailAsNewDoes) {
   // Sizes that go beside the block, so close to the top of the range that
   // the sum with the block object would wrap into a tiny allocation.
-  for (const std::uint64_t size : {~std::uint64_t{0} - 50,
-                                   ~std::uint64_t{0} - 47}) {
+  for (const std::uint64_t size :
+       {~std::uint64_t{0} - 50, ~std::uint64_t{0} - 47}) {
     ASSERT_LE(size % 1024, 976u);
     EXPECT_THROW(NewMemBlock(size), std::bad_alloc) << size;
   }

@@ -1,10 +1,10 @@
 #include "strings/numeric_range.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 

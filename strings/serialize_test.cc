@@ -1,5 +1,7 @@
 #include "strings/serialize.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "absl/strings/escaping.h"
-#include <gtest/gtest.h>
 
 namespace {
 

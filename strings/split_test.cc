@@ -1,5 +1,8 @@
 #include "strings/split.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -13,8 +16,6 @@
 #include "absl/flags/reflection.h"
 #include "base/testing/recording_log_sink.h"
 #include "base/vlog_is_on.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 

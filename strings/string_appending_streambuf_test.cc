@@ -1,9 +1,9 @@
 #include "strings/string_appending_streambuf.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "util/bits.h"
 
-#include <cstdint>
-
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -41,9 +41,15 @@ TEST(BitsTest, Logarithms) {
     std::uint32_t n;
     int floor;
     int ceiling;
-  } kCases[] = {{0, -1, 0}, {1, 0, 0},   {2, 1, 1},          {3, 1, 2},
-                {5, 2, 3},  {8, 3, 3},   {0x80000000u, 31, 31},
-                {0x80000001u, 31, 32},   {0xFFFFFFFFu, 31, 32}};
+  } kCases[] = {{0, -1, 0},
+                {1, 0, 0},
+                {2, 1, 1},
+                {3, 1, 2},
+                {5, 2, 3},
+                {8, 3, 3},
+                {0x80000000u, 31, 31},
+                {0x80000001u, 31, 32},
+                {0xFFFFFFFFu, 31, 32}};
   for (const auto& c : kCases) {
     EXPECT_EQ(Bits::Log2Floor(c.n), c.floor) << c.n;
     EXPECT_EQ(Bits::Log2Ceiling(c.n), c.ceiling) << c.n;
@@ -55,10 +61,8 @@ TEST(BitsTest, Logarithms) {
   EXPECT_EQ(Bits::Log2Ceiling64(~std::uint64_t{0}), 64);
   EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(1, 0)), 64);
   EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(1, 1)), 65);
-  EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(0, ~std::uint64_t{0})),
-            64);
-  EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(1, ~std::uint64_t{0})),
-            65);
+  EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(0, ~std::uint64_t{0})), 64);
+  EXPECT_EQ(Bits::Log2Ceiling128(absl::MakeUint128(1, ~std::uint64_t{0})), 65);
   EXPECT_EQ(Bits::Log2Ceiling128(absl::Uint128Max()), 128);
 }
 

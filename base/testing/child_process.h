@@ -28,7 +28,8 @@ inline ChildResult RunTestsInChild(const std::string& environment,
   self[length] = '\0';
   const std::string command = "env " + environment + " '" + self +
                               "' --gtest_also_run_disabled_tests"
-                              " --gtest_filter='" + filter + "' 2>&1";
+                              " --gtest_filter='" +
+                              filter + "' 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[4096];

@@ -21,8 +21,8 @@ class RecordingLogSink : public LogSink {
 
   void Send(const LogMessageData& message) override {
     absl::MutexLock lock(&mu_);
-    entries_.push_back(
-        {message.severity, message.ToString(), std::string(message.text_message)});
+    entries_.push_back({message.severity, message.ToString(),
+                        std::string(message.text_message)});
   }
 
   std::vector<Entry> entries() const {

@@ -1,10 +1,10 @@
 #ifndef PELKO_CLIENT_BASE_BUFFER_H_
 #define PELKO_CLIENT_BASE_BUFFER_H_
 
+#include <protobuf/io/zero_copy_stream.h>
+
 #include <cstdint>
 #include <memory>
-
-#include <protobuf/io/zero_copy_stream.h>
 
 #include "schemas/protobuf.h"
 

@@ -1,13 +1,13 @@
 #include "client/base/buffer.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 #include "apps/haldo/pelko/client/proto/trace_event.pb.h"
 #include "client/base/testing/sanitizers.h"

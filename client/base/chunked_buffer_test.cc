@@ -1,5 +1,8 @@
 #include "client/base/chunked_buffer.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -8,9 +11,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "client/base/testing/sanitizers.h"
 
@@ -42,7 +42,7 @@ __attribute__((noinline)) void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 __attribute__((noinline)) void operator delete(void* memory,
-                                              std::size_t) noexcept {
+                                               std::size_t) noexcept {
   RecordFree(memory);
   std::free(memory);
 }

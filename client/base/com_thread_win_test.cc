@@ -1,10 +1,10 @@
 #include "client/base/com_thread_win.h"
 
-#include <atomic>
-#include <memory>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 #include "absl/synchronization/notification.h"
 #include "client/base/executor_thread.h"
@@ -43,9 +43,8 @@ TEST(ComThreadTest, RunsLoopTasksInTheApartmentOnANamedThread) {
     });
     ran.WaitForNotification();
   }
-  EXPECT_THAT(events.Get(),
-              ElementsAre("task on shell_COM", "in apartment",
-                          "exit on shell_COM", "apartment left"));
+  EXPECT_THAT(events.Get(), ElementsAre("task on shell_COM", "in apartment",
+                                        "exit on shell_COM", "apartment left"));
 }
 
 TEST(ComThreadTest, StopsOnce) {

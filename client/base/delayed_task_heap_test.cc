@@ -1,10 +1,10 @@
 #include "client/base/delayed_task_heap.h"
 
-#include <utility>
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace pelko {
 namespace {
@@ -33,8 +33,8 @@ TEST_F(DelayedTaskHeapTest, GivesTasksOutEarliestDueFirst) {
   }
   EXPECT_EQ(heap.size(), 5u);
   EXPECT_EQ(heap.earliest_due(), TimePointMin());
-  EXPECT_THAT(Drain(&heap), ElementsAre(TimePointMin(), 10, 20, 30,
-                                        TimePointMax()));
+  EXPECT_THAT(Drain(&heap),
+              ElementsAre(TimePointMin(), 10, 20, 30, TimePointMax()));
 }
 
 TEST_F(DelayedTaskHeapTest, MergesAnotherHeapIntoOrder) {

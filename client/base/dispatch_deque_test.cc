@@ -34,7 +34,8 @@ class DispatchDequeTest : public ::testing::Test {
 
   const ScopedLogCapture log_{InstrumentationProvider::kRawRecords};
   ExecutionContextPool pool_;
-  std::unique_ptr<DispatchDeque> deque_ = std::make_unique<DispatchDeque>(&pool_);
+  std::unique_ptr<DispatchDeque> deque_ =
+      std::make_unique<DispatchDeque>(&pool_);
   std::vector<std::string> ran_;
 };
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "absl/base/attributes.h"
-
 #include "client/base/execution_context_pool.h"
 #include "client/base/logging.h"
 #include "client/base/thread_checker.h"
@@ -81,8 +80,8 @@ void ExecutionContext::Start(std::function<void()> function) {
   // An earlier run abandoned its frames on this stack, poisoned for
   // AddressSanitizer builds.
   ASAN_UNPOISON_MEMORY_REGION(stack_.bottom(), stack_.size());
-  void* const fresh =
-      make_fcontext(stack_.top(), stack_.size(), &ExecutionContext::RunInternal);
+  void* const fresh = make_fcontext(stack_.top(), stack_.size(),
+                                    &ExecutionContext::RunInternal);
   StartRecord record{&function, this};
   EnterSwitch();
   LeaveSwitch(jump_fcontext(fresh, &record).fctx);

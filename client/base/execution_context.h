@@ -2,7 +2,6 @@
 #define PELKO_CLIENT_BASE_EXECUTION_CONTEXT_H_
 
 #include <boost/context/detail/fcontext.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>

@@ -9,8 +9,7 @@ ExecutionContextPool::ExecutionContextPool() = default;
 ExecutionContextPool::~ExecutionContextPool() { Shutdown(); }
 
 void ExecutionContextPool::Run(
-    const Location& location,
-    std::function<void(ExecutionContext*)> function) {
+    const Location& location, std::function<void(ExecutionContext*)> function) {
   checker_.AssertCalledOnConstructionThread(location);
   if (shut_down_) return;
   ExecutionContext* const context = Acquire(location);

@@ -48,7 +48,7 @@ class ExecutionContextPool {
   // Called by a context whose run has finished and that has been reset.
   void Release(ExecutionContext* context) { free_.push_back(context); }
 
-  std::deque<ExecutionContext*> free_;  // oldest first
+  std::deque<ExecutionContext*> free_;                       // oldest first
   std::vector<std::unique_ptr<ExecutionContext>> contexts_;  // creation order
   bool shut_down_ = false;
   ThreadChecker checker_;

@@ -24,8 +24,8 @@ DWORD PageSize() {
 void* CommitStack(std::size_t size) {
   void* const base = VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE);
   if (base == nullptr) {
-    PELKO_LOG(ERROR) << "Couldn't commit an execution context stack of "
-                     << size << " bytes, error 0x" << std::hex << std::uppercase
+    PELKO_LOG(ERROR) << "Couldn't commit an execution context stack of " << size
+                     << " bytes, error 0x" << std::hex << std::uppercase
                      << GetLastError();
     throw std::bad_alloc();
   }

@@ -80,9 +80,9 @@ TEST_F(ExecutionContextTest, YieldSwitchesOutUntilResume) {
 
   context->Resume(&handle);
   events.push_back("resume returned");
-  EXPECT_THAT(events, ElementsAre("after yield, on the thread", "run returned",
-                                  "resumed, on the context",
-                                  "resume returned"));
+  EXPECT_THAT(events,
+              ElementsAre("after yield, on the thread", "run returned",
+                          "resumed, on the context", "resume returned"));
 }
 
 TEST_F(ExecutionContextTest, ResumeBeforeYieldKeepsTheYieldFromSuspending) {
@@ -113,8 +113,7 @@ TEST_F(ExecutionContextTest, FinishedContextIsReusedForTheNextRun) {
   };
   std::vector<Seen> seen;
   const auto record = [&](ExecutionContext* running) {
-    seen.push_back(
-        {running, running->generation(), running->location().line});
+    seen.push_back({running, running->generation(), running->location().line});
   };
   pool_->Run(first_location, record);
   pool_->Run(second_location, record);
@@ -209,7 +208,8 @@ TEST_F(ExecutionContextTest, NestedContextsRestoreTheCurrentContext) {
   outer->Resume(&outer_handle);
 
   EXPECT_EQ(outer_local_seen_inside, nullptr);
-  EXPECT_THAT(current, ElementsAre(inner, outer, nullptr, inner, nullptr, outer));
+  EXPECT_THAT(current,
+              ElementsAre(inner, outer, nullptr, inner, nullptr, outer));
 }
 
 TEST_F(ExecutionContextTest, ShutdownInterruptsSuspendedRuns) {
@@ -313,9 +313,8 @@ TEST_F(ExecutionContextTest, OnFinishedRunsOnceTheContextIsFree) {
   pool_->Run(PELKO_HERE, [&](ExecutionContext* running) {
     context = running;
     running->SetOnFinished([&] {
-      pool_->Run(PELKO_HERE, [&](ExecutionContext* next) {
-        reused_by_on_finished = next;
-      });
+      pool_->Run(PELKO_HERE,
+                 [&](ExecutionContext* next) { reused_by_on_finished = next; });
     });
   });
   EXPECT_EQ(reused_by_on_finished, context);

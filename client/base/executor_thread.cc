@@ -15,9 +15,9 @@ thread_local ExecutorThread* current_executor_thread = nullptr;
 
 // The debugger's thread-naming record, raised as exception 0x406D1388.
 struct ThreadNameInfo {
-  DWORD type;         // 0x1000
+  DWORD type;  // 0x1000
   const char* name;
-  DWORD thread_id;    // 0xFFFFFFFF: the calling thread
+  DWORD thread_id;  // 0xFFFFFFFF: the calling thread
   DWORD flags;
 };
 
@@ -28,8 +28,7 @@ constexpr DWORD kSetThreadNameException = 0x406D1388;
 // layer here consumes it itself.
 void SetThreadName(const std::string& name) {
   const ThreadNameInfo info{0x1000, name.c_str(), 0xFFFFFFFF, 0};
-  RaiseException(kSetThreadNameException, 0,
-                 sizeof(info) / sizeof(ULONG_PTR),
+  RaiseException(kSetThreadNameException, 0, sizeof(info) / sizeof(ULONG_PTR),
                  reinterpret_cast<const ULONG_PTR*>(&info));
 }
 

@@ -44,11 +44,10 @@ haldo::ds::Status StatFile(const std::string& path, FileMetadata* out,
   out->path = path;
   std::u16string wide;
   if (!WidenPath(path, &wide)) return haldo::ds::INVALID_ARGUMENT;
-  const HANDLE handle =
-      CreateFileW(wide.c_str(), 0,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(
+      wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastErrorStatus();
   const absl::Cleanup close = [handle] { CloseHandle(handle); };
   BY_HANDLE_FILE_INFORMATION info;
@@ -56,8 +55,8 @@ haldo::ds::Status StatFile(const std::string& path, FileMetadata* out,
   out->type = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY
                   ? FileType::DIRECTORY
                   : FileType::REGULAR_FILE;
-  out->size = static_cast<std::int64_t>(
-      Join(info.nFileSizeHigh, info.nFileSizeLow));
+  out->size =
+      static_cast<std::int64_t>(Join(info.nFileSizeHigh, info.nFileSizeLow));
   out->is_hidden = info.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN;
   out->access_time = FileTimeToTime(info.ftLastAccessTime);
   out->modification_time = FileTimeToTime(info.ftLastWriteTime);
@@ -106,8 +105,7 @@ haldo::ds::Status GetNearestExistingDir(const std::string& path,
                                           : status;
     }
     status = StatFile(parent.empty() ? "." : parent, &metadata);
-    if (status == haldo::ds::SUCCESS &&
-        metadata.type == FileType::DIRECTORY) {
+    if (status == haldo::ds::SUCCESS && metadata.type == FileType::DIRECTORY) {
       *dir = parent;
       return haldo::ds::SUCCESS;
     }

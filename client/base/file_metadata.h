@@ -42,10 +42,9 @@ enum class SymlinkResolutionBehavior {
 // Fills `out` for the file or directory at `path` (following links).
 // `out->path` is set also on failure. INVALID_ARGUMENT for a path that is
 // not UTF-8; otherwise the status of the system's error.
-haldo::ds::Status StatFile(
-    const std::string& path, FileMetadata* out,
-    SymlinkResolutionBehavior behavior =
-        SymlinkResolutionBehavior::kFollowSymlinks);
+haldo::ds::Status StatFile(const std::string& path, FileMetadata* out,
+                           SymlinkResolutionBehavior behavior =
+                               SymlinkResolutionBehavior::kFollowSymlinks);
 
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -1,9 +1,8 @@
 #include "client/base/file_metadata.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
@@ -30,8 +29,8 @@ TEST(FileTypeTest, PrintsItsName) {
 TEST_F(FileMetadataTest, StatFileFillsTheRecord) {
   drive_.WriteHostFile("file", "12345");
   ASSERT_EQ(SetHidden(drive_.Path("file"), true), haldo::ds::SUCCESS);
-  const absl::Time modified = absl::FromUnixSeconds(1'600'000'000) +
-                              absl::Nanoseconds(1200);
+  const absl::Time modified =
+      absl::FromUnixSeconds(1'600'000'000) + absl::Nanoseconds(1200);
   ASSERT_EQ(SetFileTimes(drive_.Path("file"), modified, modified),
             haldo::ds::SUCCESS);
 

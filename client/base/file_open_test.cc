@@ -24,15 +24,15 @@ class FileOpenTest : public ::testing::Test {
 
 TEST_F(FileOpenTest, OpenFileHandleGivesTheCallersHandle) {
   HANDLE handle = nullptr;
-  ASSERT_EQ(OpenFileHandle(drive_.Path("new"), GENERIC_WRITE, 0, CREATE_NEW,
-                           0, &handle),
+  ASSERT_EQ(OpenFileHandle(drive_.Path("new"), GENERIC_WRITE, 0, CREATE_NEW, 0,
+                           &handle),
             haldo::ds::SUCCESS);
   EXPECT_TRUE(CloseHandle(handle));
-  EXPECT_EQ(OpenFileHandle(drive_.Path("new"), GENERIC_WRITE, 0, CREATE_NEW,
-                           0, &handle),
+  EXPECT_EQ(OpenFileHandle(drive_.Path("new"), GENERIC_WRITE, 0, CREATE_NEW, 0,
+                           &handle),
             haldo::ds::FILE_EXISTS);
-  EXPECT_EQ(OpenFileHandle(drive_.Path("\xC3("), GENERIC_READ, 0,
-                           OPEN_EXISTING, 0, &handle),
+  EXPECT_EQ(OpenFileHandle(drive_.Path("\xC3("), GENERIC_READ, 0, OPEN_EXISTING,
+                           0, &handle),
             haldo::ds::INVALID_ARGUMENT);
 }
 
@@ -43,11 +43,8 @@ TEST_F(FileOpenTest, StdioModesOpenAsFopenWould) {
     const char* written;
     const char* result;
   } cases[] = {
-      {"rb", nullptr, "abc"},
-      {"r+b", "X", "Xbc"},
-      {"wb+", "new", "new"},
-      {"a+", "!", "new!"},
-      {"a", "?", "new!?"},
+      {"rb", nullptr, "abc"}, {"r+b", "X", "Xbc"}, {"wb+", "new", "new"},
+      {"a+", "!", "new!"},    {"a", "?", "new!?"},
   };
   for (const auto& c : cases) {
     std::FILE* stream = nullptr;
@@ -68,8 +65,8 @@ TEST_F(FileOpenTest, StdioStreamClosesItsHandleAndShareRecord) {
             haldo::ds::SUCCESS);
   std::fclose(stream);
   HANDLE exclusive = nullptr;
-  EXPECT_EQ(OpenFileHandle(drive_.Path("file"), GENERIC_READ | GENERIC_WRITE,
-                           0, OPEN_EXISTING, 0, &exclusive),
+  EXPECT_EQ(OpenFileHandle(drive_.Path("file"), GENERIC_READ | GENERIC_WRITE, 0,
+                           OPEN_EXISTING, 0, &exclusive),
             haldo::ds::SUCCESS);
   CloseHandle(exclusive);
 }

@@ -33,8 +33,8 @@ haldo::ds::Status SetAttributeBit(const std::string& path, DWORD bit,
   if (!WidenPath(path, &wide)) return haldo::ds::INVALID_ARGUMENT;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrorStatus();
-  return Result(SetFileAttributesW(
-      wide.c_str(), set ? attributes | bit : attributes & ~bit));
+  return Result(SetFileAttributesW(wide.c_str(),
+                                   set ? attributes | bit : attributes & ~bit));
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ haldo::ds::Status RenamePath(const std::string& from, const std::string& to) {
   if (!WidenPath(from, &wide_from) || !WidenPath(to, &wide_to)) {
     return haldo::ds::INVALID_ARGUMENT;
   }
-  return Result(MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                            MOVEFILE_REPLACE_EXISTING |
-                                MOVEFILE_WRITE_THROUGH));
+  return Result(
+      MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 haldo::ds::Status MakeHardLink(const std::string& existing_path,
@@ -115,9 +115,9 @@ haldo::ds::Status SetFileTimes(const std::string& path, absl::Time access_time,
                                absl::Time modification_time) {
   std::u16string wide;
   if (!WidenPath(path, &wide)) return haldo::ds::INVALID_ARGUMENT;
-  const HANDLE handle = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES,
-                                    kShareAll, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastErrorStatus();
   const absl::Cleanup close = [handle] { CloseHandle(handle); };
   FILETIME access;

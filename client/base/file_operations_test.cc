@@ -48,10 +48,10 @@ TEST_F(FileOperationsTest, SetFileModeFollowsTheOwnerWriteBit) {
 
 TEST_F(FileOperationsTest, SetFileTimesClampsIntoTheStorableRange) {
   drive_.WriteHostFile("file", "");
-  const absl::Time in_1970 = absl::FromCivil(absl::CivilSecond(1970, 6, 1),
-                                             absl::UTCTimeZone());
-  const absl::Time in_1980 = absl::FromCivil(absl::CivilSecond(1980, 1, 1),
-                                             absl::UTCTimeZone());
+  const absl::Time in_1970 =
+      absl::FromCivil(absl::CivilSecond(1970, 6, 1), absl::UTCTimeZone());
+  const absl::Time in_1980 =
+      absl::FromCivil(absl::CivilSecond(1980, 1, 1), absl::UTCTimeZone());
   const absl::Time in_2020 = absl::FromUnixSeconds(1'600'000'000);
   ASSERT_EQ(SetFileTimes(drive_.Path("file"), in_2020, in_1970),
             haldo::ds::SUCCESS);
@@ -94,9 +94,10 @@ TEST_F(FileOperationsTest, GetDiskSpaceStoresOnlyWhatIsAsked) {
   EXPECT_EQ(GetDiskSpace("Q:\\nowhere", &kept, nullptr),
             haldo::ds::UNAVAILABLE_RESOURCE);
   EXPECT_EQ(kept, 7u);
-  EXPECT_THAT(log_.texts(),
-              ::testing::ElementsAre(
-                  "GetDiskFreeSpaceExW() failed: Status::UNAVAILABLE_RESOURCE"));
+  EXPECT_THAT(
+      log_.texts(),
+      ::testing::ElementsAre(
+          "GetDiskFreeSpaceExW() failed: Status::UNAVAILABLE_RESOURCE"));
 }
 
 }  // namespace

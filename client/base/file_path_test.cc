@@ -85,10 +85,8 @@ TEST(RelativePathTest, StripsTheBaseOnlyAtAComponentBoundary) {
     std::string base;
     std::string relative;
   } cases[] = {
-      {"C:\\a\\b", "C:\\a", "b"},
-      {"C:\\a\\b", "C:\\a\\", "b"},
-      {"C:\\a\\b", "C:\\a\\b", ""},
-      {"C:\\ab", "C:\\a", "C:\\ab"},
+      {"C:\\a\\b", "C:\\a", "b"},   {"C:\\a\\b", "C:\\a\\", "b"},
+      {"C:\\a\\b", "C:\\a\\b", ""}, {"C:\\ab", "C:\\a", "C:\\ab"},
       {"D:\\x", "C:\\a", "D:\\x"},
   };
   for (const auto& c : cases) {

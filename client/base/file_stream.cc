@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kDefaultMaxOpenFiles = 10'000;
 // One system call carries a 32-bit count.
-constexpr std::int64_t kMaxTransferSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t kMaxTransferSize =
+    std::numeric_limits<std::uint32_t>::max();
 
 std::atomic<int> open_count{0};
 std::atomic<int> max_open_files{0};
@@ -27,8 +28,7 @@ void EnsureMaxOpenFilesSet() {
 
 // The layer's catch-all failure, as this stream reports it.
 haldo::ds::Status ForCaller(haldo::ds::Status status) {
-  return status == haldo::ds::GENERIC_ERROR ? haldo::ds::FILE_IO_ERROR
-                                            : status;
+  return status == haldo::ds::GENERIC_ERROR ? haldo::ds::FILE_IO_ERROR : status;
 }
 
 }  // namespace

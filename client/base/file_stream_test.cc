@@ -1,9 +1,8 @@
 #include "client/base/file_stream.h"
 
-#include <sys/resource.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <functional>
@@ -150,8 +149,8 @@ TEST_F(FileStreamTest, ReadsWithinTheFile) {
     std::int64_t size;
     const char* bytes;
   } cases[] = {
-      {0, 100, "0123456789"}, {2, 3, "234"}, {10, 5, ""}, {50, 10, ""},
-      {0, 0, ""},
+      {0, 100, "0123456789"}, {2, 3, "234"}, {10, 5, ""},
+      {50, 10, ""},           {0, 0, ""},
   };
   for (const auto& c : cases) {
     Buffer out("old", 3);
@@ -169,8 +168,8 @@ TEST_F(FileStreamTest, ReadRefusesSizesOutsideOneCall) {
   drive_.WriteHostFile("ten", "0123456789");
   FileStream stream(drive_.Path("ten"));
   ASSERT_EQ(stream.Open(FileStream::kRead), haldo::ds::SUCCESS);
-  for (const auto& [offset, size] : std::vector<std::pair<int64_t, int64_t>>{
-           {0, -1}, {0, 1LL << 32}}) {
+  for (const auto& [offset, size] :
+       std::vector<std::pair<int64_t, int64_t>>{{0, -1}, {0, 1LL << 32}}) {
     Buffer out("kept", 4);
     EXPECT_EQ(stream.Read(offset, size, &out), haldo::ds::INVALID_ARGUMENT);
     EXPECT_EQ(Text(out), "kept");
@@ -258,10 +257,10 @@ TEST_F(FileStreamTest, GenericErrorReachesTheCallerAsFileIoError) {
     status = stream.Write(ChunkedBuffer(Buffer("x", 1)), 0);
   }
   EXPECT_EQ(status, haldo::ds::FILE_IO_ERROR);
-  EXPECT_THAT(log_.texts(),
-              ::testing::Contains("Could not write 1 bytes to file " +
-                                  drive_.Path("file") +
-                                  ": Status::GENERIC_ERROR"));
+  EXPECT_THAT(
+      log_.texts(),
+      ::testing::Contains("Could not write 1 bytes to file " +
+                          drive_.Path("file") + ": Status::GENERIC_ERROR"));
 }
 
 TEST_F(FileStreamTest, ShortWriteIsAFailure) {

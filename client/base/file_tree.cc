@@ -32,10 +32,10 @@ haldo::ds::Status CopyLink(const FileMetadata& from, const std::string& to) {
   if (!WidenPath(from.path, &wide_from) || !WidenPath(to, &wide_to)) {
     return haldo::ds::INVALID_ARGUMENT;
   }
-  const HANDLE target = CreateFileW(
-      wide_from.c_str(), 0,
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE target =
+      CreateFileW(wide_from.c_str(), 0,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (target == INVALID_HANDLE_VALUE) return LastErrorStatus();
   std::u16string final_path(MAX_PATH, u'\0');
   DWORD length = GetFinalPathNameByHandleW(target, final_path.data(),
@@ -50,9 +50,8 @@ haldo::ds::Status CopyLink(const FileMetadata& from, const std::string& to) {
   CloseHandle(target);
   if (status != haldo::ds::SUCCESS) return status;
   final_path.resize(length);
-  const DWORD flags = from.type == FileType::DIRECTORY
-                          ? SYMBOLIC_LINK_FLAG_DIRECTORY
-                          : 0;
+  const DWORD flags =
+      from.type == FileType::DIRECTORY ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
   return CreateSymbolicLinkW(wide_to.c_str(), final_path.c_str(), flags)
              ? haldo::ds::SUCCESS
              : LastErrorStatus();
@@ -142,8 +141,8 @@ haldo::ds::Status RemoveDir(const std::string& path) {
       const std::string entry = JoinPath(path, name);
       // A link goes as a link: what it leads to is not this tree's.
       const haldo::ds::Status status =
-          IsLink(entry) ? (IsDirectory(entry) ? RemoveEmptyDir(entry)
-                                              : RemoveFile(entry))
+          IsLink(entry)
+              ? (IsDirectory(entry) ? RemoveEmptyDir(entry) : RemoveFile(entry))
           : IsDirectory(entry) ? RemoveDir(entry)
                                : RemoveFile(entry);
       if (status != haldo::ds::SUCCESS) {
@@ -164,8 +163,8 @@ haldo::ds::Status RemoveDir(const std::string& path) {
 
 haldo::ds::Status CopyDir(const std::string& from, const std::string& to) {
   if (IsPathInDir(from, to)) {
-    PELKO_LOG(ERROR) << "Refusing to copy dir '" << from
-                     << "' into itself: '" << to << "'";
+    PELKO_LOG(ERROR) << "Refusing to copy dir '" << from << "' into itself: '"
+                     << to << "'";
     return haldo::ds::INVALID_ARGUMENT;
   }
   std::deque<std::pair<std::string, std::string>> pending = {{from, to}};

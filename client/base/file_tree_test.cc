@@ -1,10 +1,9 @@
 #include "client/base/file_tree.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -105,9 +104,10 @@ TEST_F(FileTreeTest, ListDirWithMetadataAgreesWithStatFile) {
     EXPECT_EQ(entry.file_id, stat.file_id) << entry.path;
     EXPECT_EQ(entry.volume_id, stat.volume_id) << entry.path;
   }
-  EXPECT_THAT(paths, UnorderedElementsAre(
-                         drive_.Path("a\\b"), drive_.Path("a\\x.txt"),
-                         drive_.Path("a\\big.bin"), drive_.Path("a\\dir_link")));
+  EXPECT_THAT(paths,
+              UnorderedElementsAre(drive_.Path("a\\b"), drive_.Path("a\\x.txt"),
+                                   drive_.Path("a\\big.bin"),
+                                   drive_.Path("a\\dir_link")));
 }
 
 TEST_F(FileTreeTest, CreateDirRecursiveCreatesTheMissingOnes) {
@@ -133,9 +133,9 @@ TEST_F(FileTreeTest, CreateDirRecursiveWorksOnRelativePaths) {
 TEST_F(FileTreeTest, RemoveDirRemovesEverythingItCan) {
   MakeTree();
   // y.txt is held open without delete sharing.
-  const HANDLE held = CreateFileW(drive_.Wide("a\\b\\y.txt").c_str(),
-                                  GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE held =
+      CreateFileW(drive_.Wide("a\\b\\y.txt").c_str(), GENERIC_READ,
+                  FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(RemoveDir(drive_.Path("a")),
             haldo::ds::FILE_SHARING_VIOLATION_ERROR);
@@ -144,14 +144,12 @@ TEST_F(FileTreeTest, RemoveDirRemovesEverythingItCan) {
   EXPECT_FALSE(HostExists("a\\b\\c"));
   EXPECT_TRUE(HostExists("a\\b\\y.txt"));
   const std::string status = ", Status::FILE_SHARING_VIOLATION_ERROR.";
-  EXPECT_THAT(log_.texts(),
-              ElementsAre("Failed to remove " + drive_.Path("a\\b\\y.txt") +
-                              status,
-                          "Failed to remove directory " + drive_.Path("a\\b") +
-                              status,
-                          "Failed to remove " + drive_.Path("a\\b") + status,
-                          "Failed to remove directory " + drive_.Path("a") +
-                              status));
+  EXPECT_THAT(
+      log_.texts(),
+      ElementsAre("Failed to remove " + drive_.Path("a\\b\\y.txt") + status,
+                  "Failed to remove directory " + drive_.Path("a\\b") + status,
+                  "Failed to remove " + drive_.Path("a\\b") + status,
+                  "Failed to remove directory " + drive_.Path("a") + status));
   EXPECT_EQ(RemoveDir(drive_.Path("a")), haldo::ds::SUCCESS);
   EXPECT_FALSE(HostExists("a"));
 }
@@ -192,8 +190,8 @@ TEST_F(FileTreeTest, CopyDirRefusesATargetInsideItsSource) {
 
 TEST_F(FileTreeTest, CopyDirCopiesLinksAsLinks) {
   MakeTree();
-  ASSERT_EQ(symlink(drive_.Host("a").c_str(), drive_.Host("a\\b\\loop").c_str()),
-            0);
+  ASSERT_EQ(
+      symlink(drive_.Host("a").c_str(), drive_.Host("a\\b\\loop").c_str()), 0);
   ASSERT_EQ(symlink("../x.txt", drive_.Host("a\\b\\file_link").c_str()), 0);
   ASSERT_EQ(CopyDir(drive_.Path("a"), drive_.Path("copy")), haldo::ds::SUCCESS);
   EXPECT_EQ(drive_.ReadHostFile("copy\\b\\y.txt"), "y");

@@ -70,7 +70,9 @@ class MethodInvokerImpl<Result(Args...), Method, ObjectPointer, Bound...> final
     : public FunctionInvoker<Result(Args...)> {
  public:
   MethodInvokerImpl(Method method, ObjectPointer object, Bound... bound)
-      : method_(method), object_(std::move(object)), bound_(std::move(bound)...) {}
+      : method_(method),
+        object_(std::move(object)),
+        bound_(std::move(bound)...) {}
 
   Result operator()(Args... args) override {
     return std::apply(
@@ -147,8 +149,8 @@ std::function<void()> MakeFunctionInvoker(FunctionPointer function,
 template <typename Method, typename ObjectPointer, typename... Bound>
 std::function<void()> MakeMethodInvoker(Method method, ObjectPointer object,
                                         Bound&&... bound) {
-  using Invoker = MethodInvokerImpl<void(), Method, ObjectPointer,
-                                    std::decay_t<Bound>...>;
+  using Invoker =
+      MethodInvokerImpl<void(), Method, ObjectPointer, std::decay_t<Bound>...>;
   return Function<void()>(std::make_shared<Invoker>(
       method, std::move(object), std::forward<Bound>(bound)...));
 }

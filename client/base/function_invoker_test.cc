@@ -1,5 +1,8 @@
 #include "client/base/function_invoker.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
@@ -8,9 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "client/base/task_executor.h"
 
@@ -35,7 +35,7 @@ __attribute__((noinline)) void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 __attribute__((noinline)) void operator delete(void* memory,
-                                              std::size_t) noexcept {
+                                               std::size_t) noexcept {
   std::free(memory);
 }
 
@@ -103,9 +103,9 @@ TEST_F(FunctionInvokerTest, CallsMethodsThroughRawAndSharedPointers) {
   {
     auto shared = std::make_shared<Greeter>();
     weak = shared;
-    std::function<void()> call = MakeMethodInvoker(
-        &Greeter::Greet, std::move(shared), std::string("hello"),
-        std::string("shared"));
+    std::function<void()> call =
+        MakeMethodInvoker(&Greeter::Greet, std::move(shared),
+                          std::string("hello"), std::string("shared"));
     EXPECT_FALSE(weak.expired());  // the closure keeps the object
     call();
   }

@@ -12,8 +12,12 @@ TEST(ParseHexColorTest, ReadsOneOptionalHashAndAHexNumber) {
     const char* text;
     std::int64_t value;
   } cases[] = {
-      {"#1a2B3c", 0x1A2B3C}, {"1a2b3c", 0x1A2B3C}, {"# 0x10", 16},
-      {"#abc", 0xABC},       {"-1", -1},           {"0XfF", 255},
+      {"#1a2B3c", 0x1A2B3C},
+      {"1a2b3c", 0x1A2B3C},
+      {"# 0x10", 16},
+      {"#abc", 0xABC},
+      {"-1", -1},
+      {"0XfF", 255},
       {"#7fffffffffffffff", INT64_MAX},
   };
   for (const auto& c : cases) {

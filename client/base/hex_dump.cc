@@ -13,9 +13,8 @@ constexpr std::size_t kMaxShownElements = 4096;
 template <typename Element, typename Unsigned>
 std::string Dump(const Element* elements, std::size_t count) {
   if (count == kUpToZero) {
-    count = elements == nullptr
-                ? 0
-                : std::char_traits<Element>::length(elements);
+    count =
+        elements == nullptr ? 0 : std::char_traits<Element>::length(elements);
   }
   const std::size_t shown = std::min(count, kMaxShownElements);
   std::string text = "[";

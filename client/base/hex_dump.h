@@ -8,7 +8,8 @@
 namespace pelko {
 
 // Passed as a count: every element up to the first zero one.
-inline constexpr std::size_t kUpToZero = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t kUpToZero =
+    std::numeric_limits<std::size_t>::max();
 
 // The first 4096 of `count` elements in lower-case hexadecimal, e.g.
 // "[0xc3 0x28]" (bytes as 0 to 0xff, units as 0 to 0xffff). A longer input

@@ -1,13 +1,13 @@
 #include "client/base/log_statement.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "client/base/logger.h"
 #include "client/base/logging.h"
@@ -32,7 +32,7 @@ __attribute__((noinline)) void operator delete(void* memory) noexcept {
   std::free(memory);
 }
 __attribute__((noinline)) void operator delete(void* memory,
-                                              std::size_t) noexcept {
+                                               std::size_t) noexcept {
   std::free(memory);
 }
 
@@ -96,9 +96,8 @@ TEST_F(LogStatementTest, AFailingFlushDuringUnwindingDoesNotEndTheProcess) {
   provider_->set_fail(true);
   CaptureStderr();
   try {
-    PELKO_LOG(ERROR) << "unwound" << []() -> const char* {
-      throw std::runtime_error("operand");
-    }();
+    PELKO_LOG(ERROR) << "unwound" <<
+        []() -> const char* { throw std::runtime_error("operand"); }();
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "operand");
   }

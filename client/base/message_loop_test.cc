@@ -1,13 +1,13 @@
 #include "client/base/message_loop.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/synchronization/notification.h"
 #include "absl/time/time.h"
@@ -43,9 +43,9 @@ class Event {
 };
 
 std::unique_ptr<MessageLoop> NewLoop(bool pump) {
-  std::unique_ptr<MessageLoop> loop = pump
-                                          ? MessageLoop::CreateWithMessagePump(nullptr)
-                                          : MessageLoop::Create(nullptr);
+  std::unique_ptr<MessageLoop> loop =
+      pump ? MessageLoop::CreateWithMessagePump(nullptr)
+           : MessageLoop::Create(nullptr);
   EXPECT_NE(loop, nullptr);
   return loop;
 }
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutPump, MessageLoopTest,
 TEST_P(MessageLoopTest, RunsImmediateTasksThenDelayedOnesByDueTime) {
   loop_->ScheduleWork(absl::Milliseconds(10), PELKO_HERE,
                       events_.Adder("10 ms"));
-  loop_->ScheduleWork(absl::Milliseconds(5), PELKO_HERE,
-                      events_.Adder("5 ms"));
+  loop_->ScheduleWork(absl::Milliseconds(5), PELKO_HERE, events_.Adder("5 ms"));
   loop_->ScheduleWork(-absl::Milliseconds(1), PELKO_HERE,
                       events_.Adder("negative"));
   loop_->ScheduleWork(absl::ZeroDuration(), PELKO_HERE,
@@ -140,8 +139,7 @@ TEST_P(MessageLoopTest, DisableWhileRunningClearsWhenRunEnds) {
 
 // A task whose destruction posts to its loop and quits it, as a task
 // holding the last reference to an object that does so on destruction.
-std::function<void()> ReentrantTask(MessageLoop* loop,
-                                    RecordedEvents* events) {
+std::function<void()> ReentrantTask(MessageLoop* loop, RecordedEvents* events) {
   struct OnDestruction {
     MessageLoop* loop;
     RecordedEvents* events;
@@ -187,11 +185,10 @@ TEST_P(MessageLoopTest, WatchesFireOnceOrEveryTimeTheirHandleIsSignalled) {
   int persistent = 0;
   const std::int64_t first = loop_->WatchHandle(
       one_shot_event.handle(), MessageLoop::kWatchOneShot, [&] { ++one_shot; });
-  const std::int64_t second =
-      loop_->WatchHandle(persistent_event.handle(), MessageLoop::kWatchPersistent,
-                         [&] {
-                           if (++persistent == 3) loop_->Quit();
-                         });
+  const std::int64_t second = loop_->WatchHandle(
+      persistent_event.handle(), MessageLoop::kWatchPersistent, [&] {
+        if (++persistent == 3) loop_->Quit();
+      });
   EXPECT_EQ(first, 2);
   EXPECT_EQ(second, 3);
   one_shot_event.Set();  // stays set: a one-shot watch fires anyway once

@@ -1,8 +1,8 @@
 #include "client/base/redaction.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace pelko {
 namespace {

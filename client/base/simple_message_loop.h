@@ -126,10 +126,10 @@ class SimpleMessageLoop {
 DWORD WaitTimeoutMilliseconds(absl::Duration timeout);
 
 // Waits on the watches' handles, in list order, for at most `timeout`
-// (see WaitTimeoutMilliseconds). A signalled handle's index goes to `signalled`; otherwise,
-// when `pump_messages`, every message of the thread is taken and
-// dispatched, and `quit_received` tells whether one was WM_QUIT. False only
-// when the wait itself fails (a bad handle, too many of them).
+// (see WaitTimeoutMilliseconds). A signalled handle's index goes to
+// `signalled`; otherwise, when `pump_messages`, every message of the thread is
+// taken and dispatched, and `quit_received` tells whether one was WM_QUIT.
+// False only when the wait itself fails (a bad handle, too many of them).
 bool WaitForWatchedHandles(absl::Duration timeout, bool pump_messages,
                            const std::vector<SimpleMessageLoop::Watch>& watches,
                            std::vector<std::size_t>* signalled,

@@ -1,9 +1,9 @@
 #include "client/base/simple_message_loop.h"
 
-#include <vector>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "absl/time/time.h"
 #include "platform/win32/windows.h"
@@ -32,8 +32,7 @@ TEST(WaitTimeoutMillisecondsTest, TruncatesAndCapsBelowInfinite) {
       {absl::InfiniteDuration(), INFINITE - 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WaitTimeoutMilliseconds(c.timeout), c.milliseconds)
-        << c.timeout;
+    EXPECT_EQ(WaitTimeoutMilliseconds(c.timeout), c.milliseconds) << c.timeout;
   }
 }
 
@@ -102,11 +101,11 @@ TEST(WaitForWatchedHandlesTest, FailsOnlyWhenTheWaitFails) {
       {2, nullptr, false, nullptr}};
   std::vector<std::size_t> signalled;
   bool quit_received = false;
-  EXPECT_FALSE(WaitForWatchedHandles(absl::ZeroDuration(), false, with_null_handle,
-                                     &signalled, &quit_received));
-  EXPECT_TRUE(WaitForWatchedHandles(absl::Milliseconds(1), false,
-                                    watches.get(), &signalled,
-                                    &quit_received));
+  EXPECT_FALSE(WaitForWatchedHandles(absl::ZeroDuration(), false,
+                                     with_null_handle, &signalled,
+                                     &quit_received));
+  EXPECT_TRUE(WaitForWatchedHandles(absl::Milliseconds(1), false, watches.get(),
+                                    &signalled, &quit_received));
   EXPECT_THAT(signalled, IsEmpty());
 }
 

@@ -49,8 +49,8 @@ TimePoint TimePointPlus(TimePoint point, absl::Duration duration) {
   }
   // The conversion saturated: the duration is infinite or beyond 2^63 ns.
   // Durations hold the exact sum, and the conversion back saturates.
-  return absl::ToInt64Nanoseconds(
-      absl::Nanoseconds(point) + absl::Trunc(duration, absl::Nanoseconds(1)));
+  return absl::ToInt64Nanoseconds(absl::Nanoseconds(point) +
+                                  absl::Trunc(duration, absl::Nanoseconds(1)));
 }
 
 TimePoint TimePointMinus(TimePoint point, absl::Duration duration) {

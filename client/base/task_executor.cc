@@ -13,8 +13,7 @@ TaskExecutor::TaskExecutor(Tracer* tracer)
 TaskExecutor::~TaskExecutor() = default;
 
 void TaskExecutor::RunInContext(
-    const Location& location,
-    std::function<void(ExecutionContext*)> function) {
+    const Location& location, std::function<void(ExecutionContext*)> function) {
   PostTask(location, [this, location, function = std::move(function)] {
     ExecutionContextPool* const pool = GetExecutionContextPool();
     if (pool == nullptr) {

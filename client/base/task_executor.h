@@ -24,7 +24,8 @@ class ExecutionContextPool;
 // RunTask: it is counted in the executor's shared State, skipped once the
 // State is stopped, and traced when the executor has a tracer.
 //
-//   executor->PostDelayedTask(absl::Seconds(1), PELKO_HERE, [this] { Retry(); });
+//   executor->PostDelayedTask(absl::Seconds(1), PELKO_HERE, [this] { Retry();
+//   });
 class TaskExecutor {
  public:
   // Shared by the executor and every task it posted; the thread watcher
@@ -67,10 +68,10 @@ class TaskExecutor {
   template <typename F>
   void PostDelayedTask(absl::Duration delay, const Location& location,
                        F callable) {
-    ScheduleWork(delay, location,
-                 internal::MakeFunctionInvoker(&TaskExecutor::RunTask<F>,
-                                               state_, location,
-                                               std::move(callable), tracer_));
+    ScheduleWork(
+        delay, location,
+        internal::MakeFunctionInvoker(&TaskExecutor::RunTask<F>, state_,
+                                      location, std::move(callable), tracer_));
   }
 
   // The body of every posted task. Unless `state` is stopped: opens a task
@@ -88,7 +89,9 @@ class TaskExecutor {
   // Keeps `busy` set for the life of the scope.
   class BusyScope {
    public:
-    explicit BusyScope(State& state) : state_(state) { state_.busy.exchange(true); }
+    explicit BusyScope(State& state) : state_(state) {
+      state_.busy.exchange(true);
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
     ~BusyScope() { state_.busy.exchange(false); }

@@ -131,7 +131,8 @@ TEST(TaskExecutorTest, TaskOutlivingItsExecutorStillRuns) {
 
 TEST(TaskExecutorTest, ExceptionLeavesTheTaskAndClearsBusy) {
   RecordingTaskExecutor executor;
-  executor.PostTask(PELKO_HERE, [] { throw std::runtime_error("task failed"); });
+  executor.PostTask(PELKO_HERE,
+                    [] { throw std::runtime_error("task failed"); });
   EXPECT_THROW(executor.RunNext(), std::runtime_error);
   EXPECT_FALSE(executor.state()->busy.load());
   EXPECT_EQ(executor.state()->tasks_run.load(), 1);
@@ -146,8 +147,8 @@ TEST(TaskExecutorTest, TasksAreTracedOnlyWithATracer) {
   tracer.UpdateEnabled();
   RecordingTaskExecutor traced(&tracer);
   traced.PostTask(PELKO_HERE, [&] {
-    recorder->events.push_back(
-        traced.state()->busy.load() ? "task, busy" : "task, idle");
+    recorder->events.push_back(traced.state()->busy.load() ? "task, busy"
+                                                           : "task, idle");
   });
   traced.RunNext();
   EXPECT_THAT(recorder->events,

@@ -14,11 +14,11 @@ TEST(TrimIncompleteUtf8TailTest, CutsOnlyASequenceCutShort) {
   } cases[] = {
       {"", ""},
       {"abc", "abc"},
-      {"abc\xE2\x82", "abc"},           // three-byte sequence, two present
-      {"abc\xE2", "abc"},               // lead byte alone
+      {"abc\xE2\x82", "abc"},  // three-byte sequence, two present
+      {"abc\xE2", "abc"},      // lead byte alone
       {"abc\xE2\x82\xAC", "abc\xE2\x82\xAC"},  // complete
       {"abc\xF0\x9F\x98", "abc"},
-      {"a\x80\x80", "a"},               // stray continuation bytes
+      {"a\x80\x80", "a"},                // stray continuation bytes
       {"\xC3\xA9\x80", "\xC3\xA9\x80"},  // more than announced: kept
       {"\x80\x80", "\x80\x80"},          // continuation bytes only
   };
@@ -33,8 +33,8 @@ TEST(CountLeadingOnesTest, CountsTheAnnouncedLength) {
   const struct {
     char byte;
     int ones;
-  } cases[] = {{'a', 0},       {'\x80', 1}, {'\xC3', 2}, {'\xE2', 3},
-               {'\xF0', 4},    {'\xFE', 7}, {'\xFF', 8}, {'\0', 0}};
+  } cases[] = {{'a', 0},    {'\x80', 1}, {'\xC3', 2}, {'\xE2', 3},
+               {'\xF0', 4}, {'\xFE', 7}, {'\xFF', 8}, {'\0', 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(CountLeadingOnes(c.byte), c.ones) << static_cast<int>(c.byte);
   }

@@ -1,5 +1,7 @@
 #include "client/base/thread_executor.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -7,9 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "absl/synchronization/blocking_counter.h"
 #include "absl/synchronization/notification.h"
@@ -212,9 +211,8 @@ TEST(ThreadExecutorTest, OnExitIsTheThreadsLastAction) {
     const std::shared_ptr<TaskExecutor> executor = thread.executor();
     thread.SetOnExit([&, executor] {
       events.Add("exit on " + CurrentThreadName());
-      events.Add(executor->GetExecutionContextPool() == nullptr
-                     ? "pool gone"
-                     : "pool alive");
+      events.Add(executor->GetExecutionContextPool() == nullptr ? "pool gone"
+                                                                : "pool alive");
       exited.Notify();
     });
     thread.PostTask(PELKO_HERE, [&] { events.Add("task"); });

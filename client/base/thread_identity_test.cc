@@ -1,9 +1,9 @@
 #include "client/base/thread_identity.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "client/base/thread_executor_name.h"
 

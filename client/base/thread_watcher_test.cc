@@ -111,8 +111,7 @@ TEST_F(ThreadWatcherTest, HungTaskIsReportedThreeTimesThenOnceEnded) {
 
   EndTask(a_);
   CheckEveryPeriod(3);
-  EXPECT_THAT(reports_,
-              ElementsAre("hung 7", "hung 7", "hung 7", "ended 7"));
+  EXPECT_THAT(reports_, ElementsAre("hung 7", "hung 7", "hung 7", "ended 7"));
 }
 
 TEST_F(ThreadWatcherTest, ReportsListEveryExecutorOverTheThreshold) {

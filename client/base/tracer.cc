@@ -207,8 +207,8 @@ void TraceImpl::End() {
   }
   const absl::Duration wall = wall_.Elapsed();
   // The exit line names the span's end rather than this function.
-  static constexpr Location kTraceEnd{
-      "trace_end", internal::BaseName(__FILE__), __LINE__};
+  static constexpr Location kTraceEnd{"trace_end", internal::BaseName(__FILE__),
+                                      __LINE__};
   if (level_ == LogLevel::FINE && LevelAdmits(kTraceEnd, LogLevel::FINE)) {
     LogStatement(kTraceEnd, LogLevel::FINE).stream()
         << "< " << name_ << "[" << id_ << "] "

@@ -1,5 +1,10 @@
 #include "client/base/tracer.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <protobuf/text_format.h>
+#include <protobuf/util/message_differencer.h>
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -7,11 +12,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <protobuf/text_format.h>
-#include <protobuf/util/message_differencer.h>
 
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
@@ -402,9 +402,9 @@ TEST_F(TracerTest, ARecorderFailingAtTheEndIsLogged) {
   tracer.UpdateEnabled();
   tracer.StartTrace(kSite, "Sync", {});
   EXPECT_THAT(recorder->events(), SizeIs(1));
-  EXPECT_THAT(log_->logs(),
-              ElementsAre(MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
-                                       "Trace recorder failed: host")));
+  EXPECT_THAT(log_->logs(), ElementsAre(MatchesRegex(
+                                "ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
+                                "Trace recorder failed: host")));
 }
 
 // A recorder that fails with something other than a standard exception.
@@ -422,9 +422,9 @@ TEST_F(TracerTest, ARecorderFailingWithAnythingAtTheEndIsLogged) {
   tracer.UpdateEnabled();
   tracer.StartTrace(kSite, "Sync", {});
   EXPECT_THAT(recorder->events(), SizeIs(1));
-  EXPECT_THAT(log_->logs(),
-              ElementsAre(MatchesRegex("ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
-                                       "Trace recorder failed: unknown error")));
+  EXPECT_THAT(log_->logs(), ElementsAre(MatchesRegex(
+                                "ERROR tracer\\.cc:[1-9][0-9]*:~TraceImpl "
+                                "Trace recorder failed: unknown error")));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "client/base/watchable_event_win.h"
 
-#include <string>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "client/base/testing/scoped_log_capture.h"
 

@@ -59,8 +59,7 @@ bool Widen(std::string_view utf8, std::u16string* out) {
           : 0;
   if (size == 0) {
     const DWORD error = GetLastError();
-    PELKO_LOG(ERROR) << "Failed to widen: "
-                     << HexDump(utf8.data(), utf8.size())
+    PELKO_LOG(ERROR) << "Failed to widen: " << HexDump(utf8.data(), utf8.size())
                      << " (error: " << error << ")";
     return false;
   }

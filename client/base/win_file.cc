@@ -122,7 +122,8 @@ haldo::ds::Status WinFile::GetSize(std::int64_t* size) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle_, &info)) {
     const DWORD error = GetLastError();
-    PELKO_LOG(ERROR) << "Failed to get file size: " << Win32ErrorCodeText(error);
+    PELKO_LOG(ERROR) << "Failed to get file size: "
+                     << Win32ErrorCodeText(error);
     return StatusOf(error);
   }
   *size = static_cast<std::int64_t>(

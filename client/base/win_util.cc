@@ -109,7 +109,8 @@ std::string GetWin32ErrorMessage(std::uint32_t error) {
       error, kEnglishUnitedStates, buffer.data(), kMessageBufferSize, nullptr);
   std::string message = absl::StrCat(error);
   std::string text;
-  if (length != 0 && Narrow(std::u16string_view(buffer.data(), length), &text)) {
+  if (length != 0 &&
+      Narrow(std::u16string_view(buffer.data(), length), &text)) {
     absl::StrAppend(&message, ": ", text);
   }
   return message;

@@ -17,9 +17,8 @@ using ::testing::IsEmpty;
 template <typename T>
 struct CompletionRecorder {
   typename PromiseAllInvoker<T>::Completion Completion() {
-    return [this](std::vector<T> results) {
-      calls.push_back(std::move(results));
-    };
+    return
+        [this](std::vector<T> results) { calls.push_back(std::move(results)); };
   }
   std::vector<std::vector<T>> calls;
 };

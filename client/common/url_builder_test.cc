@@ -16,11 +16,10 @@ struct JoinCase {
 
 TEST(UrlBuilderTest, AppendPathJoinsWithOneSlash) {
   const JoinCase cases[] = {
-      {"a/b", "c", "a/b/c"},   {"a/b/", "/c", "a/b/c"},
-      {"a/b", "/c", "a/b/c"},  {"a/b/", "c", "a/b/c"},
-      {"a//", "/c", "a//c"},   {"", "c", "c"},
-      {"", "/c", "/c"},        {"a", "", "a/"},
-      {"a/", "", "a/"},        {"a", "x y%", "a/x y%"},
+      {"a/b", "c", "a/b/c"},   {"a/b/", "/c", "a/b/c"}, {"a/b", "/c", "a/b/c"},
+      {"a/b/", "c", "a/b/c"},  {"a//", "/c", "a//c"},   {"", "c", "c"},
+      {"", "/c", "/c"},        {"a", "", "a/"},         {"a/", "", "a/"},
+      {"a", "x y%", "a/x y%"},
   };
   for (const JoinCase& c : cases) {
     UrlBuilder builder(c.url);

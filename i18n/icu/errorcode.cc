@@ -13,8 +13,6 @@ ErrorCode::~ErrorCode() {
   if (isFailure()) BASE_LOG(kFile, ERROR) << errorName();
 }
 
-void ErrorCode::handleFailure() const {
-  BASE_LOG(kFile, FATAL) << errorName();
-}
+void ErrorCode::handleFailure() const { BASE_LOG(kFile, FATAL) << errorName(); }
 
 }  // namespace kxicu

@@ -1,11 +1,11 @@
 #include "i18n/icu/errorcode.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unicode/utypes.h>
 
 #include "base/log_severity.h"
 #include "base/testing/recording_log_sink.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 

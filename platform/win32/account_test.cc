@@ -1,12 +1,11 @@
 #include "platform/win32/account.h"
 
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/winerror.h"

@@ -1,8 +1,8 @@
 #include "platform/win32/combaseapi.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "platform/win32/winerror.h"
 

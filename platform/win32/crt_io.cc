@@ -37,8 +37,8 @@ HANDLE TakeHandle(int fd) {
 }
 
 ssize_t ReadCookie(void* cookie, char* buffer, size_t size) {
-  return read(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)),
-              buffer, size);
+  return read(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), buffer,
+              size);
 }
 
 ssize_t WriteCookie(void* cookie, const char* buffer, size_t size) {
@@ -54,9 +54,9 @@ ssize_t WriteCookie(void* cookie, const char* buffer, size_t size) {
 }
 
 int SeekCookie(void* cookie, off64_t* offset, int whence) {
-  const off64_t position = lseek64(
-      static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)), *offset,
-      whence);
+  const off64_t position =
+      lseek64(static_cast<int>(reinterpret_cast<std::intptr_t>(cookie)),
+              *offset, whence);
   if (position < 0) return -1;
   *offset = position;
   return 0;

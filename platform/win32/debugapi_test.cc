@@ -1,8 +1,8 @@
 #include "platform/win32/debugapi.h"
 
-#include <csignal>
-
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 

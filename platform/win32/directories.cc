@@ -85,7 +85,7 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
   if (!host) return INVALID_HANDLE_VALUE;
   const auto [directory, pattern] = SplitPattern(*host);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(directory.c_str()),
-                                                    closedir);
+                                                   closedir);
   if (stream == nullptr) {
     return Fail(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                     : PathError(errno, *host),
@@ -115,8 +115,7 @@ BOOL FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
   const auto search = pelko::win32::LookupKernelObject<FindObject>(hFindFile);
   if (search == nullptr) return FALSE;
   if (lpFindFileData == nullptr) return Fail(ERROR_INVALID_PARAMETER, FALSE);
-  return search->Next(lpFindFileData) ? TRUE
-                                      : Fail(ERROR_NO_MORE_FILES, FALSE);
+  return search->Next(lpFindFileData) ? TRUE : Fail(ERROR_NO_MORE_FILES, FALSE);
 }
 
 BOOL FindClose(HANDLE hFindFile) {
@@ -132,8 +131,9 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName,
   const std::optional<std::string> host = HostPathOf(lpPathName);
   if (!host) return FALSE;
   if (mkdir(host->c_str(), 0777) != 0) {
-    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : PathError(errno, *host),
-                FALSE);
+    return Fail(
+        errno == ENOENT ? ERROR_PATH_NOT_FOUND : PathError(errno, *host),
+        FALSE);
   }
   return TRUE;
 }

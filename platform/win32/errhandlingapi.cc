@@ -91,8 +91,7 @@ void NameThread(DWORD arguments_count, const ULONG_PTR* arguments) {
     pthread_setname_np(pthread_self(), name.c_str());
     return;
   }
-  std::ofstream("/proc/self/task/" + std::to_string(record.thread_id) +
-                "/comm")
+  std::ofstream("/proc/self/task/" + std::to_string(record.thread_id) + "/comm")
       << name;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/errhandlingapi.h"
 
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <future>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/winerror.h"
 

@@ -41,8 +41,8 @@ BOOL SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
   // Sparseness is the file's own: only FSCTL_SET_SPARSE sets it.
   const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
   pelko::win32::StoreAttributes(
-      status, (dwFileAttributes & settable) |
-                  (pelko::win32::StoredAttributes(status) &
-                   FILE_ATTRIBUTE_SPARSE_FILE));
+      status,
+      (dwFileAttributes & settable) | (pelko::win32::StoredAttributes(status) &
+                                       FILE_ATTRIBUTE_SPARSE_FILE));
   return TRUE;
 }

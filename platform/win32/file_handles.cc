@@ -38,8 +38,8 @@ DataAccess DataAccessOf(DWORD desired) {
   if (desired & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) {
     access |= FILE_SHARE_READ;
   }
-  if (desired & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA |
-                 FILE_APPEND_DATA)) {
+  if (desired &
+      (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA)) {
     access |= FILE_SHARE_WRITE;
   }
   if (desired & (DELETE | GENERIC_ALL)) access |= FILE_SHARE_DELETE;
@@ -65,8 +65,8 @@ int OpenHost(const std::string& host, DataAccess access, bool exists,
   const int flags = OpenFlagsOf(access);
   if (exists) return open(host.c_str(), flags | O_CLOEXEC);
   const int descriptor =
-      open(host.c_str(), (flags == O_PATH ? O_RDONLY : flags) | O_CREAT |
-                             O_EXCL | O_CLOEXEC,
+      open(host.c_str(),
+           (flags == O_PATH ? O_RDONLY : flags) | O_CREAT | O_EXCL | O_CLOEXEC,
            0666);
   *created = descriptor >= 0;
   return descriptor;
@@ -74,8 +74,7 @@ int OpenHost(const std::string& host, DataAccess access, bool exists,
 
 }  // namespace
 
-HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
-                   DWORD dwShareMode,
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE /*hTemplateFile*/) {
@@ -166,9 +165,9 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
   if (created) {
     pelko::win32::StoreAttributes(opened, dwFlagsAndAttributes);
   }
-  const HANDLE handle = pelko::win32::InsertKernelObject(
-      std::make_shared<FileObject>(descriptor, access, attribute_write,
-                                   std::move(lease)));
+  const HANDLE handle =
+      pelko::win32::InsertKernelObject(std::make_shared<FileObject>(
+          descriptor, access, attribute_write, std::move(lease)));
   SetLastError(exists && creates ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }
@@ -178,15 +177,16 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
   if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
   const std::shared_ptr<FileObject> file = LookupFile(hFile);
   if (file == nullptr) return FALSE;
-  if (lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead)) {
+  if (lpOverlapped != nullptr ||
+      (lpBuffer == nullptr && nNumberOfBytesToRead)) {
     return Fail(ERROR_INVALID_PARAMETER, FALSE);
   }
   if (!file->can_read()) return Fail(ERROR_ACCESS_DENIED, FALSE);
   DWORD total = 0;
   while (total < nNumberOfBytesToRead) {
-    const ssize_t count = read(file->descriptor(),
-                               static_cast<char*>(lpBuffer) + total,
-                               nNumberOfBytesToRead - total);
+    const ssize_t count =
+        read(file->descriptor(), static_cast<char*>(lpBuffer) + total,
+             nNumberOfBytesToRead - total);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return Fail(pelko::win32::HandleError(errno), FALSE);
     if (count == 0) break;
@@ -209,9 +209,9 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
   if (!file->can_write()) return Fail(ERROR_ACCESS_DENIED, FALSE);
   DWORD total = 0;
   while (total < nNumberOfBytesToWrite) {
-    const ssize_t count = write(file->descriptor(),
-                                static_cast<const char*>(lpBuffer) + total,
-                                nNumberOfBytesToWrite - total);
+    const ssize_t count =
+        write(file->descriptor(), static_cast<const char*>(lpBuffer) + total,
+              nNumberOfBytesToWrite - total);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = total;

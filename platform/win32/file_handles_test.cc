@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -69,8 +68,7 @@ TEST_F(FileHandlesTest, CreateAlwaysOnAnExistingFileTruncatesAndSays183) {
 }
 
 TEST_F(FileHandlesTest, ReadsWritesSeeksAndCutsAtThePointer) {
-  const HANDLE file =
-      Open("file", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+  const HANDLE file = Open("file", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD count = 0;
   ASSERT_TRUE(WriteFile(file, "hello world", 11, &count, nullptr));
@@ -112,8 +110,8 @@ TEST_F(FileHandlesTest, HandleWithoutTheAccessIsRefused) {
 
 TEST_F(FileHandlesTest, ShareModesBetweenHandles) {
   drive_.WriteHostFile("file", "x");
-  const HANDLE reader = Open("file", GENERIC_READ, FILE_SHARE_READ,
-                             OPEN_EXISTING);
+  const HANDLE reader =
+      Open("file", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   const struct {
     const char* what;
@@ -122,8 +120,8 @@ TEST_F(FileHandlesTest, ShareModesBetweenHandles) {
     bool admitted;
   } cases[] = {
       {"reader sharing read", GENERIC_READ, FILE_SHARE_READ, true},
-      {"writer: the open handle does not share write", GENERIC_WRITE,
-       kShareAll, false},
+      {"writer: the open handle does not share write", GENERIC_WRITE, kShareAll,
+       false},
       {"reader not sharing the open handle's read", GENERIC_READ,
        FILE_SHARE_WRITE, false},
       {"no data access", FILE_READ_ATTRIBUTES, 0, true},
@@ -152,8 +150,8 @@ TEST_F(FileHandlesTest, ShareModesBetweenHandles) {
 TEST_F(FileHandlesTest, ReadOnlyIsEnforcedAndReportedEverywhere) {
   drive_.WriteHostFile("file", "x");
   const std::u16string path = drive_.Wide("file");
-  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY |
-                                                   FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW(
+      path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
   EXPECT_EQ(GetFileAttributesW(path.c_str()),
             FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
 
@@ -190,8 +188,8 @@ TEST_F(FileHandlesTest, SparseMarkIsKeptInTheAttributeRecord) {
   EXPECT_EQ(info.dwFileAttributes, FILE_ATTRIBUTE_SPARSE_FILE);
   CloseHandle(file);
   // Setting other attributes keeps it.
-  ASSERT_TRUE(SetFileAttributesW(drive_.Wide("file").c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(
+      SetFileAttributesW(drive_.Wide("file").c_str(), FILE_ATTRIBUTE_HIDDEN));
   EXPECT_EQ(GetFileAttributesW(drive_.Wide("file").c_str()),
             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SPARSE_FILE);
 }
@@ -218,8 +216,7 @@ TEST_F(FileHandlesTest, FindListsEveryEntryWithDotAndDotDot) {
   drive_.WriteHostFile("dir\\a.txt", "abc");
   mkdir(drive_.Host("dir\\sub").c_str(), 0777);
   WIN32_FIND_DATAW entry;
-  const HANDLE search =
-      FindFirstFileW(drive_.Wide("dir\\*").c_str(), &entry);
+  const HANDLE search = FindFirstFileW(drive_.Wide("dir\\*").c_str(), &entry);
   ASSERT_NE(search, INVALID_HANDLE_VALUE);
   std::map<std::u16string, DWORD> found;
   do {
@@ -259,22 +256,22 @@ TEST_F(FileHandlesTest, DirectoriesAreCreatedAndRemovedWithTheWindowsCodes) {
 TEST_F(FileHandlesTest, MoveCopyAndLink) {
   drive_.WriteHostFile("a", "first");
   drive_.WriteHostFile("b", "second");
-  EXPECT_FALSE(MoveFileExW(drive_.Wide("a").c_str(), drive_.Wide("b").c_str(),
-                           0));
+  EXPECT_FALSE(
+      MoveFileExW(drive_.Wide("a").c_str(), drive_.Wide("b").c_str(), 0));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   ASSERT_TRUE(MoveFileExW(drive_.Wide("a").c_str(), drive_.Wide("b").c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
   EXPECT_EQ(drive_.ReadHostFile("b"), "first");
 
-  ASSERT_TRUE(SetFileAttributesW(drive_.Wide("b").c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(),
-                        TRUE));
+  ASSERT_TRUE(
+      SetFileAttributesW(drive_.Wide("b").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(
+      CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(), TRUE));
   EXPECT_EQ(drive_.ReadHostFile("c"), "first");
   EXPECT_EQ(GetFileAttributesW(drive_.Wide("c").c_str()),
             FILE_ATTRIBUTE_HIDDEN);
-  EXPECT_FALSE(CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(),
-                         TRUE));
+  EXPECT_FALSE(
+      CopyFileW(drive_.Wide("b").c_str(), drive_.Wide("c").c_str(), TRUE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 
   ASSERT_TRUE(CreateHardLinkW(drive_.Wide("d").c_str(),

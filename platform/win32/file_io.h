@@ -10,8 +10,7 @@
 
 // CreateFileW on the UTF-8 path `lpFileName`; ERROR_PATH_NOT_FOUND for a
 // path that is not UTF-8.
-HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess,
-                   DWORD dwShareMode,
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE hTemplateFile);

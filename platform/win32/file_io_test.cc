@@ -1,13 +1,12 @@
 #include "platform/win32/file_io.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/drive_mapping.h"
 #include "platform/win32/errhandlingapi.h"
@@ -78,9 +77,9 @@ TEST_F(FileIoTest, OpeningFailuresGiveWindowsCodes) {
       {"S:\\", GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(CreateFileA(c.path, c.access, 0, nullptr, c.disposition, 0,
-                          nullptr),
-              INVALID_HANDLE_VALUE)
+    EXPECT_EQ(
+        CreateFileA(c.path, c.access, 0, nullptr, c.disposition, 0, nullptr),
+        INVALID_HANDLE_VALUE)
         << c.path;
     EXPECT_EQ(GetLastError(), c.error) << c.path;
   }
@@ -88,8 +87,8 @@ TEST_F(FileIoTest, OpeningFailuresGiveWindowsCodes) {
                             CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
-  EXPECT_EQ(CreateFileA("S:\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        0, nullptr),
+  EXPECT_EQ(CreateFileA("S:\\new.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                        nullptr),
             INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
 }

@@ -75,8 +75,8 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
   if (!AllowsDelete(source)) return Fail(ERROR_SHARING_VIOLATION, FALSE);
   struct stat target;
   const bool replaces = lstat(to->c_str(), &target) == 0;
-  if (replaces && !(source.st_dev == target.st_dev &&
-                    source.st_ino == target.st_ino)) {
+  if (replaces &&
+      !(source.st_dev == target.st_dev && source.st_ino == target.st_ino)) {
     if ((dwFlags & MOVEFILE_REPLACE_EXISTING) == 0) {
       return Fail(ERROR_ALREADY_EXISTS, FALSE);
     }
@@ -90,9 +90,8 @@ BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
   if (replaces) ForgetIfLastName(target);
   if (dwFlags & MOVEFILE_WRITE_THROUGH) {
     const std::string::size_type slash = to->find_last_of('/');
-    const int directory =
-        open(slash == 0 ? "/" : to->substr(0, slash).c_str(),
-             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = open(slash == 0 ? "/" : to->substr(0, slash).c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
       fsync(directory);
       close(directory);
@@ -112,8 +111,8 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
     CloseHandle(source);
     return FALSE;
   }
-  const DWORD kept = info.dwFileAttributes &
-                     (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  const DWORD kept =
+      info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   const HANDLE target =
       CreateFileW(lpNewFileName, GENERIC_WRITE, 0, nullptr,
                   bFailIfExists ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr);
@@ -124,7 +123,7 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
   }
   BOOL result = TRUE;
   std::vector<char> buffer(64 * 1024);
-  for (DWORD read = 0; result; ) {
+  for (DWORD read = 0; result;) {
     result = ReadFile(source, buffer.data(), buffer.size(), &read, nullptr);
     if (!result || read == 0) break;
     DWORD written = 0;
@@ -146,7 +145,7 @@ BOOL CreateHardLinkW(LPCWSTR lpFileName, LPCWSTR lpExistingFileName,
   const std::optional<std::string> existing = HostPathOf(lpExistingFileName);
   if (!existing) return FALSE;
   if (link(existing->c_str(), link_path->c_str()) != 0) {
-    return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS
+    return Fail(errno == EEXIST  ? ERROR_ALREADY_EXISTS
                 : errno == EXDEV ? ERROR_NOT_SAME_DEVICE
                                  : PathError(errno, *existing),
                 FALSE);
@@ -156,11 +155,10 @@ BOOL CreateHardLinkW(LPCWSTR lpFileName, LPCWSTR lpExistingFileName,
 
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   const char* directory = std::getenv("TMPDIR");
-  std::string host = directory != nullptr && directory[0] == '/' ? directory
-                                                                  : "/tmp";
+  std::string host =
+      directory != nullptr && directory[0] == '/' ? directory : "/tmp";
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  std::optional<std::u16string> path =
-      pelko::win32::WindowsPathFromHost(host);
+  std::optional<std::u16string> path = pelko::win32::WindowsPathFromHost(host);
   if (!path) return Fail(ERROR_PATH_NOT_FOUND, DWORD{0});
   if (path->back() != u'\\') *path += u'\\';
   if (lpBuffer == nullptr || path->size() >= nBufferLength) {

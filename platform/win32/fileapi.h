@@ -207,8 +207,7 @@ constexpr DWORD FILE_END = 2;
 // ERROR_SHARING_VIOLATION. Opens without read, write or delete access skip
 // the share checks, as on Windows. `lpSecurityAttributes` and
 // `hTemplateFile` are ignored.
-HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
-                   DWORD dwShareMode,
+HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                    HANDLE hTemplateFile);

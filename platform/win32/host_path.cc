@@ -61,8 +61,9 @@ DWORD PathError(int error, const std::string& host_path) {
     return error == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(error);
   }
   const std::string::size_type slash = host_path.find_last_of('/');
-  const std::string parent =
-      slash == 0 || slash == std::string::npos ? "/" : host_path.substr(0, slash);
+  const std::string parent = slash == 0 || slash == std::string::npos
+                                 ? "/"
+                                 : host_path.substr(0, slash);
   struct stat status;
   return stat(parent.c_str(), &status) == 0 && S_ISDIR(status.st_mode)
              ? ERROR_FILE_NOT_FOUND

@@ -30,9 +30,8 @@ BOOL DeviceIoControl(HANDLE hDevice, DWORD dwIoControlCode,
   }
   // Only files of a file system can be sparse; a device cannot.
   if (!S_ISREG(status.st_mode)) return Fail(ERROR_INVALID_FUNCTION, FALSE);
-  pelko::win32::StoreAttributes(
-      status,
-      pelko::win32::StoredAttributes(status) | FILE_ATTRIBUTE_SPARSE_FILE);
+  pelko::win32::StoreAttributes(status, pelko::win32::StoredAttributes(status) |
+                                            FILE_ATTRIBUTE_SPARSE_FILE);
   if (lpBytesReturned != nullptr) *lpBytesReturned = 0;
   return TRUE;
 }

@@ -1,11 +1,11 @@
 #include "platform/win32/kernel_objects.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/handleapi.h"
@@ -50,8 +50,8 @@ TEST(KernelObjectsTest, RefusesUnknownHandlesAndOtherTypes) {
   const HANDLE other = InsertKernelObject(std::make_shared<Other>());
   const HANDLE closed = InsertKernelObject(std::make_shared<Counter>());
   ASSERT_TRUE(CloseHandle(closed));
-  for (const HANDLE handle : {other, closed, static_cast<HANDLE>(nullptr),
-                              INVALID_HANDLE_VALUE}) {
+  for (const HANDLE handle :
+       {other, closed, static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(LookupKernelObject<Counter>(handle), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);

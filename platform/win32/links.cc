@@ -54,9 +54,11 @@ DWORD GetFinalPathNameByHandleW(HANDLE hFile, LPWSTR lpszFilePath,
 BOOLEAN CreateSymbolicLinkW(LPCWSTR lpSymlinkFileName, LPCWSTR lpTargetFileName,
                             DWORD /*dwFlags*/) {
   using pelko::win32::Fail;
-  const std::optional<std::string> link = pelko::win32::HostPathOf(lpSymlinkFileName);
+  const std::optional<std::string> link =
+      pelko::win32::HostPathOf(lpSymlinkFileName);
   if (!link) return 0;
-  if (lpTargetFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER, BOOLEAN{0});
+  if (lpTargetFileName == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER, BOOLEAN{0});
   std::string target;
   if (IsAbsoluteWindowsPath(lpTargetFileName)) {
     const std::optional<std::string> host =

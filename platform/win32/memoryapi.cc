@@ -117,8 +117,9 @@ LPVOID MapRegion(std::uintptr_t start, std::uintptr_t size, bool commit,
   int flags = MAP_PRIVATE | MAP_ANONYMOUS;
   if (!commit) flags |= MAP_NORESERVE;
   if (start != 0) flags |= MAP_FIXED_NOREPLACE;
-  void* const mapped = mmap(reinterpret_cast<void*>(start), size,
-                            commit ? posix_protection : PROT_NONE, flags, -1, 0);
+  void* const mapped =
+      mmap(reinterpret_cast<void*>(start), size,
+           commit ? posix_protection : PROT_NONE, flags, -1, 0);
   if (mapped == MAP_FAILED) {
     return FailAlloc(errno == EEXIST ? ERROR_INVALID_ADDRESS
                                      : Win32ErrorFromErrno(errno));
@@ -143,8 +144,8 @@ LPVOID CommitInRegion(std::uintptr_t start, std::uintptr_t end,
   std::lock_guard<std::mutex> lock(table.mutex);
   const PageSpan pages = FindPages(table, start, end);
   if (pages.empty()) return FailAlloc(ERROR_INVALID_ADDRESS);
-  if (mprotect(reinterpret_cast<void*>(start), end - start,
-               posix_protection) != 0) {
+  if (mprotect(reinterpret_cast<void*>(start), end - start, posix_protection) !=
+      0) {
     return FailAlloc(Win32ErrorFromErrno(errno));
   }
   std::fill(pages.first, pages.last, protection);
@@ -187,8 +188,8 @@ BOOL VirtualProtect(LPVOID lpAddress, SIZE_T dwSize, DWORD flNewProtect,
   if (pages.empty() || std::count(pages.first, pages.last, DWORD{0}) != 0) {
     return Fail(ERROR_INVALID_ADDRESS);
   }
-  if (mprotect(reinterpret_cast<void*>(start), end - start,
-               posix_protection) != 0) {
+  if (mprotect(reinterpret_cast<void*>(start), end - start, posix_protection) !=
+      0) {
     return Fail(Win32ErrorFromErrno(errno));
   }
   *lpflOldProtect = *pages.first;

@@ -1,9 +1,9 @@
 #include "platform/win32/memoryapi.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/sysinfoapi.h"
@@ -19,8 +19,8 @@ SIZE_T PageSize() {
 
 TEST(VirtualAllocTest, CommitsZeroedWritablePagesUntilReleased) {
   const SIZE_T size = 3 * PageSize();
-  auto* memory =
-      static_cast<char*>(VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+  auto* memory = static_cast<char*>(
+      VirtualAlloc(nullptr, size, MEM_COMMIT, PAGE_READWRITE));
   ASSERT_NE(memory, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % PageSize(), 0u);
   for (SIZE_T i = 0; i < size; ++i) ASSERT_EQ(memory[i], 0);
@@ -40,9 +40,9 @@ TEST(VirtualAllocTest, CommitsPagesOfAReservation) {
 
   // An unaligned request commits every page it touches and answers with the
   // first of them.
-  EXPECT_EQ(VirtualAlloc(reserved + page + 10, page, MEM_COMMIT,
-                         PAGE_READWRITE),
-            reserved + page);
+  EXPECT_EQ(
+      VirtualAlloc(reserved + page + 10, page, MEM_COMMIT, PAGE_READWRITE),
+      reserved + page);
   reserved[page] = 1;
   reserved[3 * page - 1] = 1;
 

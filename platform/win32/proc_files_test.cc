@@ -1,11 +1,10 @@
 #include "platform/win32/proc_files.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace pelko::win32 {
 namespace {
@@ -32,9 +31,10 @@ TEST(ParseImageMappingsTest, JoinsTheMappingsOfEachExecutableFile) {
       "7f0000020000-7f0000021000 r-xp 00000000 00:05 3 /tmp/gone (deleted)";
   EXPECT_THAT(
       ParseImageMappings(maps),
-      ElementsAre(IsImage(0x55aa00000000, 0x55aa00002000, "/opt/my app/bin (1)"),
-                  IsImage(0x7f0000000000, 0x7f0000004000, "/lib/libc.so.6"),
-                  IsImage(0x7f0000020000, 0x7f0000021000, "/tmp/gone")));
+      ElementsAre(
+          IsImage(0x55aa00000000, 0x55aa00002000, "/opt/my app/bin (1)"),
+          IsImage(0x7f0000000000, 0x7f0000004000, "/lib/libc.so.6"),
+          IsImage(0x7f0000020000, 0x7f0000021000, "/tmp/gone")));
 }
 
 TEST(ParseImageMappingsTest, SkipsLinesThatDoNotParse) {
@@ -66,11 +66,9 @@ TEST(ParseProcessStatTest, ReadsTheFieldsAroundAnyCommand) {
 
 TEST(ParseProcessStatTest, RefusesTextsThatAreNotStatLines) {
   for (const char* text : {
-           "",
-           "1234",
-           "1234 (cat",
+           "", "1234", "1234 (cat",
            "x (cat) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",
-           "1234 (cat) S 1 2 3",                                    // short
+           "1234 (cat) S 1 2 3",                                     // short
            "1234 (cat) S -1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 0 1",  // parent
            "1234 (cat) S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 x 1",   // nice
        }) {

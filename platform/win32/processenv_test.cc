@@ -1,10 +1,9 @@
 #include "platform/win32/processenv.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/drive_mapping.h"
 

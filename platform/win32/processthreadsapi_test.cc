@@ -1,11 +1,10 @@
 #include "platform/win32/processthreadsapi.h"
 
+#include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,11 +12,16 @@ TEST(PathRemoveFileSpecTest, RemovesTheLastComponentAndKeepsRoots) {
     std::string result;
     BOOL removed;
   } cases[] = {
-      {"C:\\a\\b.txt", "C:\\a", TRUE},  {"C:\\a", "C:\\", TRUE},
-      {"C:\\", "C:\\", FALSE},          {"C:\\a\\", "C:\\a", TRUE},
-      {"a\\b", "a", TRUE},              {"a", "", TRUE},
-      {"", "", FALSE},                  {"\\a", "\\", TRUE},
-      {"\\", "\\", FALSE},              {"\\\\?\\C:\\a", "\\\\?\\C:\\", TRUE},
+      {"C:\\a\\b.txt", "C:\\a", TRUE},
+      {"C:\\a", "C:\\", TRUE},
+      {"C:\\", "C:\\", FALSE},
+      {"C:\\a\\", "C:\\a", TRUE},
+      {"a\\b", "a", TRUE},
+      {"a", "", TRUE},
+      {"", "", FALSE},
+      {"\\a", "\\", TRUE},
+      {"\\", "\\", FALSE},
+      {"\\\\?\\C:\\a", "\\\\?\\C:\\", TRUE},
       {"\\\\?\\C:\\", "\\\\?\\C:\\", FALSE},
   };
   for (const auto& c : cases) {
@@ -31,8 +36,8 @@ TEST(PathRemoveFileSpecTest, RemovesTheLastComponentAndKeepsRoots) {
 }
 
 TEST(PathRemoveFileSpecTest, RepeatedItEndsOnAFixedPoint) {
-  for (std::string path : {"C:\\a\\b\\c", "a\\b\\c", "\\\\server\\share\\x",
-                           "\\\\?\\C:\\a\\b"}) {
+  for (std::string path :
+       {"C:\\a\\b\\c", "a\\b\\c", "\\\\server\\share\\x", "\\\\?\\C:\\a\\b"}) {
     for (int i = 0; i < 10 && PathRemoveFileSpecA(path.data()); ++i) {
       path.resize(std::char_traits<char>::length(path.c_str()));
     }
@@ -46,8 +51,12 @@ TEST(PathFindFileNameTest, FindsTheLastComponent) {
     const char* path;
     const char* name;
   } cases[] = {
-      {"C:\\a\\b.txt", "b.txt"}, {"C:\\a\\", "a\\"}, {"C:\\", "C:\\"},
-      {"C:a", "a"},              {"a", "a"},         {"a/b", "b"},
+      {"C:\\a\\b.txt", "b.txt"},
+      {"C:\\a\\", "a\\"},
+      {"C:\\", "C:\\"},
+      {"C:a", "a"},
+      {"a", "a"},
+      {"a/b", "b"},
       {"", ""},
   };
   for (const auto& c : cases) {

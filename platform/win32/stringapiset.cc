@@ -33,7 +33,8 @@ int Deliver(const std::optional<std::basic_string<Char>>& result, Char* buffer,
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
   }
-  if (result->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+  if (result->size() >
+      static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }

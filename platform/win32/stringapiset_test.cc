@@ -13,15 +13,15 @@ const std::u16string kLoneSurrogate = {u'a', 0xD800, u'b'};
 
 TEST(WideCharToMultiByteTest, AsksForTheSizeThenConverts) {
   const std::u16string wide = u"\u00e9\U0001F600";
-  const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS,
-                                       wide.data(), wide.size(), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                          wide.size(), nullptr, 0, nullptr, nullptr);
   ASSERT_EQ(size, 6);
   std::string out(size, '\0');
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
-                                wide.size(), out.data(), size, nullptr,
-                                nullptr),
-            6);
+  EXPECT_EQ(
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(),
+                          wide.size(), out.data(), size, nullptr, nullptr),
+      6);
   EXPECT_EQ(out, "\xC3\xA9\xF0\x9F\x98\x80");
 }
 
@@ -47,8 +47,9 @@ TEST(WideCharToMultiByteTest, StrictRefusesALoneSurrogateAndWritesNothing) {
                                 kLoneSurrogate.size(), out, sizeof(out),
                                 nullptr, nullptr),
             5);
-  EXPECT_EQ(std::string(out, 5), "a\xEF\xBF\xBD"
-                                 "b");
+  EXPECT_EQ(std::string(out, 5),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(WideCharToMultiByteTest, BadArgumentsFail) {
@@ -98,8 +99,8 @@ TEST(MultiByteToWideCharTest, ConvertsAndRefusesIllFormedInput) {
 
   const std::string truncated = "\xC3(";
   SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
-                                truncated.data(), truncated.size(), out, 4),
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, truncated.data(),
+                                truncated.size(), out, 4),
             0);
   EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_EQ(std::u16string(out, 2), u"a\u20ac");

@@ -18,8 +18,8 @@ namespace {
 using pelko::win32::InsertKernelObject;
 using pelko::win32::LookupKernelObject;
 using pelko::win32::LookupWaitables;
-using pelko::win32::WaitForAny;
 using pelko::win32::Waitable;
+using pelko::win32::WaitForAny;
 
 class Event final : public Waitable {
  public:

@@ -1,11 +1,11 @@
 #include "platform/win32/synchapi.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/handleapi.h"
@@ -69,7 +69,8 @@ TEST(EventTest, AutoResetWakesOneOfTwoWaiters) {
   std::vector<DWORD> results(2, 0);
   std::vector<std::thread> waiters;
   for (DWORD& result : results) {
-    waiters.emplace_back([&event, &result] { result = WaitAny({event}, 1000); });
+    waiters.emplace_back(
+        [&event, &result] { result = WaitAny({event}, 1000); });
   }
   ASSERT_TRUE(SetEvent(event));
   for (std::thread& waiter : waiters) waiter.join();

@@ -54,7 +54,8 @@ void ReadProcessorSignature(WORD* level, WORD* revision) {
   unsigned int family = base_family;
   unsigned int model = (eax >> 4) & 0xF;
   if (base_family == 0xF) family += (eax >> 20) & 0xFF;
-  if (base_family == 0x6 || base_family == 0xF) model |= ((eax >> 16) & 0xF) << 4;
+  if (base_family == 0x6 || base_family == 0xF)
+    model |= ((eax >> 16) & 0xF) << 4;
   *level = static_cast<WORD>(family);
   *revision = static_cast<WORD>((model << 8) | (eax & 0xF));
 }
@@ -91,8 +92,8 @@ void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer) {
     status.dwAvailPageFile =
         (figures.freeram + figures.bufferram + figures.freeswap) * unit;
     if (status.dwTotalPhys != 0) {
-      status.dwMemoryLoad = static_cast<DWORD>(
-          100 - status.dwAvailPhys * 100 / status.dwTotalPhys);
+      status.dwMemoryLoad = static_cast<DWORD>(100 - status.dwAvailPhys * 100 /
+                                                         status.dwTotalPhys);
     }
   }
   SYSTEM_INFO system;

@@ -34,13 +34,13 @@ void GetSystemInfo(LPSYSTEM_INFO system_info);
 // The machine's memory, in bytes, and this process's address space.
 struct MEMORYSTATUS {
   DWORD dwLength;
-  DWORD dwMemoryLoad;       // percent of physical memory in use
+  DWORD dwMemoryLoad;  // percent of physical memory in use
   SIZE_T dwTotalPhys;
-  SIZE_T dwAvailPhys;       // free and buffer memory
-  SIZE_T dwTotalPageFile;   // physical memory and swap: the commit limit
+  SIZE_T dwAvailPhys;      // free and buffer memory
+  SIZE_T dwTotalPageFile;  // physical memory and swap: the commit limit
   SIZE_T dwAvailPageFile;
-  SIZE_T dwTotalVirtual;    // the user address space
-  SIZE_T dwAvailVirtual;    // less what this process has mapped
+  SIZE_T dwTotalVirtual;  // the user address space
+  SIZE_T dwAvailVirtual;  // less what this process has mapped
 };
 static_assert(sizeof(MEMORYSTATUS) == 56, "the x64 layout");
 using LPMEMORYSTATUS = MEMORYSTATUS*;

@@ -14,8 +14,8 @@
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/handleapi.h"
 #include "platform/win32/kernel_objects.h"
-#include "platform/win32/processthreadsapi.h"
 #include "platform/win32/proc_files.h"
+#include "platform/win32/processthreadsapi.h"
 #include "platform/win32/winerror.h"
 
 namespace pelko::win32 {
@@ -60,8 +60,7 @@ LONG PriorityClassBase(int nice) {
 }
 
 std::string ExecutableName(DWORD process_id, const ProcessStat& stat) {
-  std::optional<std::string> target =
-      ReadProcLink(ProcPath(process_id, "exe"));
+  std::optional<std::string> target = ReadProcLink(ProcPath(process_id, "exe"));
   if (!target) return stat.command;
   return std::string(FileName(WithoutDeletedMark(*target)));
 }
@@ -105,9 +104,8 @@ bool CaptureModules(DWORD process_id, std::vector<MODULEENTRY32>* modules) {
     entry.GlblcntUsage = 0xFFFF;
     entry.ProccntUsage = 0xFFFF;
     entry.modBaseAddr = reinterpret_cast<BYTE*>(image.base);
-    entry.modBaseSize = static_cast<DWORD>(
-        std::min<std::uintptr_t>(image.end - image.base,
-                                 std::numeric_limits<DWORD>::max()));
+    entry.modBaseSize = static_cast<DWORD>(std::min<std::uintptr_t>(
+        image.end - image.base, std::numeric_limits<DWORD>::max()));
     entry.hModule = entry.modBaseAddr;
     CopyCut(FileName(image.path), entry.szModule, sizeof(entry.szModule));
     CopyCut(image.path, entry.szExePath, sizeof(entry.szExePath));

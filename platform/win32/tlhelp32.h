@@ -25,15 +25,16 @@ constexpr DWORD MAX_MODULE_NAME32 = 255;
 // first call.
 struct PROCESSENTRY32 {
   DWORD dwSize;
-  DWORD cntUsage;             // 0
+  DWORD cntUsage;  // 0
   DWORD th32ProcessID;
   ULONG_PTR th32DefaultHeapID;  // 0
-  DWORD th32ModuleID;         // 0
+  DWORD th32ModuleID;           // 0
   DWORD cntThreads;
   DWORD th32ParentProcessID;
-  LONG pcPriClassBase;        // the priority class of the process's nice value
-  DWORD dwFlags;              // 0
-  CHAR szExeFile[MAX_PATH];   // the executable's file name, without its directory
+  LONG pcPriClassBase;  // the priority class of the process's nice value
+  DWORD dwFlags;        // 0
+  CHAR
+      szExeFile[MAX_PATH];  // the executable's file name, without its directory
 };
 static_assert(sizeof(PROCESSENTRY32) == 304, "the x64 layout");
 using LPPROCESSENTRY32 = PROCESSENTRY32*;
@@ -42,13 +43,13 @@ using LPPROCESSENTRY32 = PROCESSENTRY32*;
 // before the first call.
 struct MODULEENTRY32 {
   DWORD dwSize;
-  DWORD th32ModuleID;   // 1
+  DWORD th32ModuleID;  // 1
   DWORD th32ProcessID;
-  DWORD GlblcntUsage;   // 0xFFFF
-  DWORD ProccntUsage;   // 0xFFFF
+  DWORD GlblcntUsage;  // 0xFFFF
+  DWORD ProccntUsage;  // 0xFFFF
   BYTE* modBaseAddr;
-  DWORD modBaseSize;    // saturated at 0xFFFFFFFF
-  HMODULE hModule;      // the base address
+  DWORD modBaseSize;                     // saturated at 0xFFFFFFFF
+  HMODULE hModule;                       // the base address
   char szModule[MAX_MODULE_NAME32 + 1];  // the file name of the path
   char szExePath[MAX_PATH];
 };

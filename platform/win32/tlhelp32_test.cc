@@ -1,6 +1,8 @@
 #include "platform/win32/tlhelp32.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/handleapi.h"
 #include "platform/win32/processthreadsapi.h"
@@ -24,10 +23,10 @@
 
 namespace {
 
+using pelko::win32::testing::SleepingChild;
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::Not;
-using pelko::win32::testing::SleepingChild;
 
 std::string SelfPath() {
   char path[4096];
@@ -57,9 +56,8 @@ std::vector<PROCESSENTRY32> Processes() {
 
 std::vector<MODULEENTRY32> Modules(DWORD process_id) {
   std::vector<MODULEENTRY32> modules;
-  const HANDLE snapshot =
-      CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32,
-                               process_id);
+  const HANDLE snapshot = CreateToolhelp32Snapshot(
+      TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, process_id);
   EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
   MODULEENTRY32 entry = {};
   entry.dwSize = sizeof(entry);

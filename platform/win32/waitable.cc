@@ -22,8 +22,8 @@ class Waiter {
 
   // Sleeps until woken or until `deadline` (none: no limit); false on
   // timeout. Consumes the wake-up.
-  bool Sleep(const std::optional<std::chrono::steady_clock::time_point>&
-                 deadline) {
+  bool Sleep(
+      const std::optional<std::chrono::steady_clock::time_point>& deadline) {
     std::unique_lock<std::mutex> lock(mutex_);
     const auto woken = [this] { return woken_; };
     if (deadline) {
@@ -48,8 +48,7 @@ void Waitable::WakeWaiters() {
 }
 
 std::optional<std::size_t> WaitForAny(
-    const std::vector<std::shared_ptr<Waitable>>& objects,
-    DWORD milliseconds) {
+    const std::vector<std::shared_ptr<Waitable>>& objects, DWORD milliseconds) {
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (milliseconds != INFINITE) {
     deadline = std::chrono::steady_clock::now() +

@@ -41,9 +41,8 @@ TEST(WideTextTest, ExactConversionsRefuseIllFormedInput) {
   const std::u16string lone_low_at_end = {u'x', 0xDC00};
   EXPECT_EQ(ExactUtf8FromWide(lone_high), std::nullopt);
   EXPECT_EQ(ExactUtf8FromWide(lone_low_at_end), std::nullopt);
-  for (const std::string utf8 :
-       {"\xFF", "a\xC3", "\xC3(", "\xC0\xAF", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80"}) {
+  for (const std::string utf8 : {"\xFF", "a\xC3", "\xC3(", "\xC0\xAF",
+                                 "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
     EXPECT_EQ(ExactWideFromUtf8(utf8), std::nullopt) << utf8;
   }
 }

@@ -68,15 +68,13 @@ DWORD CopyMessage(std::string_view text, Char* buffer, DWORD size) {
 DWORD FormatMessageW(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId,
                      DWORD dwLanguageId, LPWSTR lpBuffer, DWORD nSize,
                      va_list* /*Arguments*/) {
-  const auto text =
-      MessageText(dwFlags, dwMessageId, dwLanguageId, lpBuffer);
+  const auto text = MessageText(dwFlags, dwMessageId, dwLanguageId, lpBuffer);
   return text ? CopyMessage(*text, lpBuffer, nSize) : 0;
 }
 
 DWORD FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId,
                      DWORD dwLanguageId, LPSTR lpBuffer, DWORD nSize,
                      va_list* /*Arguments*/) {
-  const auto text =
-      MessageText(dwFlags, dwMessageId, dwLanguageId, lpBuffer);
+  const auto text = MessageText(dwFlags, dwMessageId, dwLanguageId, lpBuffer);
   return text ? CopyMessage(*text, lpBuffer, nSize) : 0;
 }

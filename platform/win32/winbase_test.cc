@@ -16,15 +16,16 @@ constexpr DWORD kEnglishUnitedStates = 0x409;
 
 TEST(FormatMessageTest, WritesTheEnglishTextWithItsLineBreak) {
   char16_t wide[4096] = {};
-  const DWORD length = FormatMessageW(kFromSystem, nullptr, ERROR_FILE_NOT_FOUND,
-                                      kEnglishUnitedStates, wide, 4096, nullptr);
+  const DWORD length =
+      FormatMessageW(kFromSystem, nullptr, ERROR_FILE_NOT_FOUND,
+                     kEnglishUnitedStates, wide, 4096, nullptr);
   EXPECT_EQ(std::u16string(wide, length),
             u"The system cannot find the file specified.\r\n");
   EXPECT_EQ(wide[length], u'\0');
 
   char narrow[4096];
-  EXPECT_EQ(FormatMessageA(kFromSystem, nullptr, ERROR_ACCESS_DENIED, 0,
-                           narrow, sizeof(narrow), nullptr),
+  EXPECT_EQ(FormatMessageA(kFromSystem, nullptr, ERROR_ACCESS_DENIED, 0, narrow,
+                           sizeof(narrow), nullptr),
             19u);
   EXPECT_STREQ(narrow, "Access is denied.\r\n");
 }
@@ -46,13 +47,13 @@ TEST(FormatMessageTest, FailsWithTheWindowsCodes) {
        ERROR_INSUFFICIENT_BUFFER},
       {"allocate", kFromSystem | FORMAT_MESSAGE_ALLOCATE_BUFFER,
        ERROR_FILE_NOT_FOUND, 0, 8, ERROR_INVALID_PARAMETER},
-      {"inserts to fill", FORMAT_MESSAGE_FROM_SYSTEM, ERROR_MR_MID_NOT_FOUND,
-       0, 8, ERROR_INVALID_PARAMETER},
+      {"inserts to fill", FORMAT_MESSAGE_FROM_SYSTEM, ERROR_MR_MID_NOT_FOUND, 0,
+       8, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) {
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(FormatMessageW(c.flags, nullptr, c.code, c.language, wide,
-                             c.size, nullptr),
+    EXPECT_EQ(FormatMessageW(c.flags, nullptr, c.code, c.language, wide, c.size,
+                             nullptr),
               0u)
         << c.what;
     EXPECT_EQ(GetLastError(), c.error) << c.what;
@@ -60,20 +61,48 @@ TEST(FormatMessageTest, FailsWithTheWindowsCodes) {
 }
 
 TEST(SystemMessagesTest, EveryCodeTheLayerSetsHasALineEndedText) {
-  for (DWORD code :
-       {ERROR_SUCCESS, ERROR_INVALID_FUNCTION, ERROR_FILE_NOT_FOUND,
-        ERROR_PATH_NOT_FOUND, ERROR_TOO_MANY_OPEN_FILES, ERROR_ACCESS_DENIED,
-        ERROR_INVALID_HANDLE, ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_DATA,
-        ERROR_OUTOFMEMORY, ERROR_NOT_SAME_DEVICE, ERROR_NO_MORE_FILES, ERROR_WRITE_PROTECT,
-        ERROR_NOT_READY, ERROR_BAD_LENGTH, ERROR_WRITE_FAULT, ERROR_SHARING_VIOLATION,
-        ERROR_HANDLE_DISK_FULL, ERROR_NOT_SUPPORTED, ERROR_FILE_EXISTS, ERROR_INVALID_PARAMETER,
-        ERROR_DISK_FULL, ERROR_CALL_NOT_IMPLEMENTED, ERROR_INSUFFICIENT_BUFFER,
-        ERROR_INVALID_NAME, ERROR_NEGATIVE_SEEK, ERROR_DIR_NOT_ROOT,
-        ERROR_DIR_NOT_EMPTY, ERROR_ALREADY_EXISTS, ERROR_FILENAME_EXCED_RANGE, ERROR_FILE_TOO_LARGE,
-        ERROR_MORE_DATA, ERROR_DIRECTORY, ERROR_MR_MID_NOT_FOUND,
-        ERROR_INVALID_ADDRESS, ERROR_NOACCESS, ERROR_INVALID_FLAGS,
-        ERROR_NO_UNICODE_TRANSLATION, ERROR_IO_DEVICE, ERROR_INVALID_WINDOW_HANDLE,
-        ERROR_INVALID_THREAD_ID, ERROR_RESOURCE_LANG_NOT_FOUND}) {
+  for (DWORD code : {ERROR_SUCCESS,
+                     ERROR_INVALID_FUNCTION,
+                     ERROR_FILE_NOT_FOUND,
+                     ERROR_PATH_NOT_FOUND,
+                     ERROR_TOO_MANY_OPEN_FILES,
+                     ERROR_ACCESS_DENIED,
+                     ERROR_INVALID_HANDLE,
+                     ERROR_NOT_ENOUGH_MEMORY,
+                     ERROR_INVALID_DATA,
+                     ERROR_OUTOFMEMORY,
+                     ERROR_NOT_SAME_DEVICE,
+                     ERROR_NO_MORE_FILES,
+                     ERROR_WRITE_PROTECT,
+                     ERROR_NOT_READY,
+                     ERROR_BAD_LENGTH,
+                     ERROR_WRITE_FAULT,
+                     ERROR_SHARING_VIOLATION,
+                     ERROR_HANDLE_DISK_FULL,
+                     ERROR_NOT_SUPPORTED,
+                     ERROR_FILE_EXISTS,
+                     ERROR_INVALID_PARAMETER,
+                     ERROR_DISK_FULL,
+                     ERROR_CALL_NOT_IMPLEMENTED,
+                     ERROR_INSUFFICIENT_BUFFER,
+                     ERROR_INVALID_NAME,
+                     ERROR_NEGATIVE_SEEK,
+                     ERROR_DIR_NOT_ROOT,
+                     ERROR_DIR_NOT_EMPTY,
+                     ERROR_ALREADY_EXISTS,
+                     ERROR_FILENAME_EXCED_RANGE,
+                     ERROR_FILE_TOO_LARGE,
+                     ERROR_MORE_DATA,
+                     ERROR_DIRECTORY,
+                     ERROR_MR_MID_NOT_FOUND,
+                     ERROR_INVALID_ADDRESS,
+                     ERROR_NOACCESS,
+                     ERROR_INVALID_FLAGS,
+                     ERROR_NO_UNICODE_TRANSLATION,
+                     ERROR_IO_DEVICE,
+                     ERROR_INVALID_WINDOW_HANDLE,
+                     ERROR_INVALID_THREAD_ID,
+                     ERROR_RESOURCE_LANG_NOT_FOUND}) {
     const std::string_view text = pelko::win32::SystemMessageText(code);
     ASSERT_GE(text.size(), 3u) << code;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << code;

@@ -1,10 +1,9 @@
 #include "platform/win32/winsock2.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 

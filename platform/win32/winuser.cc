@@ -20,8 +20,8 @@ using pelko::win32::CurrentThreadMessageQueue;
 using pelko::win32::FindThreadMessageQueue;
 using pelko::win32::LookupWaitables;
 using pelko::win32::ThreadMessageQueue;
-using pelko::win32::WaitForAny;
 using pelko::win32::Waitable;
+using pelko::win32::WaitForAny;
 
 // The window value that asks for thread messages only.
 const HWND kThreadMessagesOnly =

@@ -52,8 +52,7 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin,
 
 // Appends a message to the queue of thread `idThread`. FALSE with
 // ERROR_INVALID_THREAD_ID when that thread has no queue.
-BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam,
-                        LPARAM lParam);
+BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 // There is no keyboard input to translate: FALSE.
 BOOL TranslateMessage(const MSG* lpMsg);

@@ -1,11 +1,11 @@
 #include "platform/win32/winuser.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/win32/errhandlingapi.h"
 #include "platform/win32/handleapi.h"

@@ -1,5 +1,4 @@
 #include "schemas/conformance/descriptor_expectations.h"
-#include "schemas/protobuf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "schemas/protobuf.h"
 
 namespace pelko::schema_conformance {
 namespace {
@@ -74,8 +74,8 @@ class Comparison {
   void Equal(const std::string& where, const std::string& what,
              const T& expected, const T& found) {
     if (!(expected == found)) {
-      Fail(where, what + " expected " + Text(expected) + ", found " +
-                      Text(found));
+      Fail(where,
+           what + " expected " + Text(expected) + ", found " + Text(found));
     }
   }
 
@@ -152,7 +152,8 @@ void CompareFieldShape(Comparison& check, const std::string& where,
                 field.has_default_value());
   }
   const Json::Value& default_value = expected["default"];
-  if (default_value.isString() && !DefaultMatches(field, default_value.asString())) {
+  if (default_value.isString() &&
+      !DefaultMatches(field, default_value.asString())) {
     check.Fail(where, "default expected " + default_value.asString());
   }
   if (expected.isMember("default_pattern")) {
@@ -182,12 +183,11 @@ void CompareField(Comparison& check, const FieldDescriptor& field,
     const FieldDescriptor* value = entry->map_value();
     check.Equal(where, "map key", map[0].asString(),
                 std::string(key->type_name()));
-    const std::string value_type = value->cpp_type() ==
-                                               FieldDescriptor::CPPTYPE_MESSAGE ||
-                                           value->cpp_type() ==
-                                               FieldDescriptor::CPPTYPE_ENUM
-                                       ? TypeNameOf(*value)
-                                       : std::string(value->type_name());
+    const std::string value_type =
+        value->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE ||
+                value->cpp_type() == FieldDescriptor::CPPTYPE_ENUM
+            ? TypeNameOf(*value)
+            : std::string(value->type_name());
     check.Equal(where, "map value", map[1].asString(), value_type);
   }
 }
@@ -197,7 +197,8 @@ void CompareNamedList(Comparison& check, const std::string& where,
                       const std::string& what, const Descriptors& found,
                       const Json::Value& expected, Compare compare) {
   std::vector<std::string> found_names;
-  for (const auto* descriptor : found) found_names.push_back(descriptor->name());
+  for (const auto* descriptor : found)
+    found_names.push_back(descriptor->name());
   std::vector<std::string> expected_names;
   for (const Json::Value& item : expected) {
     expected_names.push_back(item["name"].asString());
@@ -251,10 +252,11 @@ void CompareEnumValues(Comparison& check, const EnumDescriptor& enumeration,
   for (const Json::Value& value : values) {
     const int number = value["number"].asInt();
     const bool name_free = value.get("name_free", false).asBool();
-    const auto* found = name_free ? enumeration.FindValueByNumber(number)
-                                  : enumeration.FindValueByName(
-                                        value["name"].asString());
-    const std::string value_where = where + "." +
+    const auto* found =
+        name_free ? enumeration.FindValueByNumber(number)
+                  : enumeration.FindValueByName(value["name"].asString());
+    const std::string value_where =
+        where + "." +
         (name_free ? std::to_string(number) : value["name"].asString());
     if (found == nullptr) {
       check.Fail(value_where, "not declared");
@@ -322,10 +324,11 @@ void CompareMessage(Comparison& check, const Descriptor& message,
     for (int i = 0; i < message.field_count(); ++i) {
       fields.push_back(message.field(i));
     }
-    CompareNamedList(check, where, "fields", fields, expected["fields"],
-                     [&](const FieldDescriptor& field, const Json::Value& item) {
-                       CompareField(check, field, item);
-                     });
+    CompareNamedList(
+        check, where, "fields", fields, expected["fields"],
+        [&](const FieldDescriptor& field, const Json::Value& item) {
+          CompareField(check, field, item);
+        });
   }
 
   std::vector<const Descriptor*> nested;
@@ -367,7 +370,8 @@ void CompareExtensions(Comparison& check, const FileDescriptor& file,
 void CompareServices(Comparison& check, const FileDescriptor& file,
                      const Json::Value& expected) {
   std::vector<const ServiceDescriptor*> services;
-  for (int i = 0; i < file.service_count(); ++i) services.push_back(file.service(i));
+  for (int i = 0; i < file.service_count(); ++i)
+    services.push_back(file.service(i));
   CompareNamedList(
       check, file.name(), "services", services, expected["services"],
       [&](const ServiceDescriptor& service, const Json::Value& item) {
@@ -426,11 +430,11 @@ std::vector<std::string> CompareFileWithExpectation(
                    [&](const Descriptor& message, const Json::Value& item) {
                      CompareMessage(check, message, item);
                    });
-  CompareNamedList(check, where, "enums", EnumsOf(file), expected["enums"],
-                   [&](const EnumDescriptor& enumeration,
-                       const Json::Value& item) {
-                     CompareEnum(check, enumeration, item);
-                   });
+  CompareNamedList(
+      check, where, "enums", EnumsOf(file), expected["enums"],
+      [&](const EnumDescriptor& enumeration, const Json::Value& item) {
+        CompareEnum(check, enumeration, item);
+      });
   CompareExtensions(check, file, expected);
   CompareServices(check, file, expected);
   return mismatches;
@@ -475,7 +479,8 @@ void CorrectFieldRecords(Json::Value& record, const Json::Value& fields) {
   for (const std::string& path : fields.getMemberNames()) {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos) continue;
-    Json::Value* message = FindMessageRecord(record["messages"], path.substr(0, dot));
+    Json::Value* message =
+        FindMessageRecord(record["messages"], path.substr(0, dot));
     if (message == nullptr) continue;
     for (Json::Value& field : (*message)["fields"]) {
       if (field["name"].asString() != path.substr(dot + 1)) continue;

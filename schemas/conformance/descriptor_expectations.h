@@ -1,10 +1,10 @@
 #ifndef PELKO_SCHEMAS_CONFORMANCE_DESCRIPTOR_EXPECTATIONS_H_
 #define PELKO_SCHEMAS_CONFORMANCE_DESCRIPTOR_EXPECTATIONS_H_
 
+#include <json/value.h>
+
 #include <string>
 #include <vector>
-
-#include <json/value.h>
 
 #include "schemas/protobuf.h"
 

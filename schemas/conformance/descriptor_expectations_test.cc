@@ -2,12 +2,13 @@
 // the library's own duration.proto so that it does not depend on our files.
 
 #include "schemas/conformance/descriptor_expectations.h"
-#include "schemas/protobuf.h"
 
-#include <protobuf/duration.pb.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
+#include <protobuf/duration.pb.h>
+
+#include "schemas/protobuf.h"
 
 namespace pelko::schema_conformance {
 namespace {
@@ -72,7 +73,8 @@ TEST(DescriptorExpectationsTest, ReportsAFieldTheRecordDoesNotList) {
 
 TEST(DescriptorExpectationsTest, ReportsOrderNumberTypeAndDefaultFaults) {
   Json::Value swapped = DurationExpectation();
-  std::swap(swapped["messages"][0]["fields"][0], swapped["messages"][0]["fields"][1]);
+  std::swap(swapped["messages"][0]["fields"][0],
+            swapped["messages"][0]["fields"][1]);
   EXPECT_THAT(CompareFileWithExpectation(DurationFile(), swapped),
               Contains(HasSubstr("fields expected [nanos, seconds]")));
 
@@ -84,9 +86,11 @@ TEST(DescriptorExpectationsTest, ReportsOrderNumberTypeAndDefaultFaults) {
   nanos["default_explicit"] = true;
   const auto mismatches = CompareFileWithExpectation(DurationFile(), wrong);
   EXPECT_THAT(mismatches, Contains(HasSubstr("number expected 3, found 2")));
-  EXPECT_THAT(mismatches, Contains(HasSubstr("type expected int64, found int32")));
+  EXPECT_THAT(mismatches,
+              Contains(HasSubstr("type expected int64, found int32")));
   EXPECT_THAT(mismatches, Contains(HasSubstr("default expected 1")));
-  EXPECT_THAT(mismatches, Contains(HasSubstr("explicit default expected true")));
+  EXPECT_THAT(mismatches,
+              Contains(HasSubstr("explicit default expected true")));
 }
 
 TEST(DescriptorExpectationsTest, StageKeepsOnlyTheDeclarationsBuiltSoFar) {
@@ -131,7 +135,8 @@ TEST(DescriptorExpectationsTest, CorrectionReplacesMembersOfANamedField) {
   const Json::Value corrected = CorrectExpectation(expected, correction);
   EXPECT_EQ(corrected["messages"][0]["fields"][1]["type"].asString(), "int64");
   EXPECT_EQ(corrected["messages"][0]["fields"][1]["number"].asInt(), 2);
-  EXPECT_EQ(corrected["messages"][0]["fields"][0], expected["messages"][0]["fields"][0]);
+  EXPECT_EQ(corrected["messages"][0]["fields"][0],
+            expected["messages"][0]["fields"][0]);
   EXPECT_THAT(CompareFileWithExpectation(DurationFile(), corrected),
               Contains(HasSubstr("type expected int64, found int32")));
 }

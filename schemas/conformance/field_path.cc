@@ -1,13 +1,13 @@
 #include "schemas/conformance/field_path.h"
 
+#include <protobuf/reflection.h>
+#include <protobuf/text_format.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#include <protobuf/reflection.h>
-#include <protobuf/text_format.h>
 
 #include "schemas/conformance/hex.h"
 #include "schemas/protobuf.h"
@@ -92,32 +92,38 @@ std::string ActualText(const Message& message, const FieldDescriptor& field,
   const bool repeated = index >= 0;
   switch (field.cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32:
-      return std::to_string(repeated ? reflection.GetRepeatedInt32(message, &field, index)
-                                     : reflection.GetInt32(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedInt32(message, &field, index)
+                   : reflection.GetInt32(message, &field));
     case FieldDescriptor::CPPTYPE_INT64:
-      return std::to_string(repeated ? reflection.GetRepeatedInt64(message, &field, index)
-                                     : reflection.GetInt64(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedInt64(message, &field, index)
+                   : reflection.GetInt64(message, &field));
     case FieldDescriptor::CPPTYPE_UINT32:
-      return std::to_string(repeated ? reflection.GetRepeatedUInt32(message, &field, index)
-                                     : reflection.GetUInt32(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedUInt32(message, &field, index)
+                   : reflection.GetUInt32(message, &field));
     case FieldDescriptor::CPPTYPE_UINT64:
-      return std::to_string(repeated ? reflection.GetRepeatedUInt64(message, &field, index)
-                                     : reflection.GetUInt64(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedUInt64(message, &field, index)
+                   : reflection.GetUInt64(message, &field));
     case FieldDescriptor::CPPTYPE_FLOAT:
-      return std::to_string(repeated ? reflection.GetRepeatedFloat(message, &field, index)
-                                     : reflection.GetFloat(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedFloat(message, &field, index)
+                   : reflection.GetFloat(message, &field));
     case FieldDescriptor::CPPTYPE_DOUBLE:
-      return std::to_string(repeated ? reflection.GetRepeatedDouble(message, &field, index)
-                                     : reflection.GetDouble(message, &field));
+      return std::to_string(
+          repeated ? reflection.GetRepeatedDouble(message, &field, index)
+                   : reflection.GetDouble(message, &field));
     case FieldDescriptor::CPPTYPE_BOOL:
       return (repeated ? reflection.GetRepeatedBool(message, &field, index)
                        : reflection.GetBool(message, &field))
                  ? "true"
                  : "false";
     case FieldDescriptor::CPPTYPE_ENUM: {
-      const int number = repeated
-                             ? reflection.GetRepeatedEnumValue(message, &field, index)
-                             : reflection.GetEnumValue(message, &field);
+      const int number =
+          repeated ? reflection.GetRepeatedEnumValue(message, &field, index)
+                   : reflection.GetEnumValue(message, &field);
       const auto* value = field.enum_type()->FindValueByNumber(number);
       return value != nullptr ? value->name() : std::to_string(number);
     }
@@ -125,8 +131,9 @@ std::string ActualText(const Message& message, const FieldDescriptor& field,
       const std::string text =
           repeated ? reflection.GetRepeatedString(message, &field, index)
                    : reflection.GetString(message, &field);
-      return field.type() == FieldDescriptor::TYPE_BYTES ? "hex:" + EncodeHex(text)
-                                                         : text;
+      return field.type() == FieldDescriptor::TYPE_BYTES
+                 ? "hex:" + EncodeHex(text)
+                 : text;
     }
     case FieldDescriptor::CPPTYPE_MESSAGE: {
       const Message& inner =
@@ -153,9 +160,9 @@ std::optional<std::string> CheckFieldValue(const Message& message,
 
   switch (field.cpp_type()) {
     case FieldDescriptor::CPPTYPE_FLOAT: {
-      const float value = index >= 0
-                              ? reflection.GetRepeatedFloat(message, &field, index)
-                              : reflection.GetFloat(message, &field);
+      const float value =
+          index >= 0 ? reflection.GetRepeatedFloat(message, &field, index)
+                     : reflection.GetFloat(message, &field);
       const float wanted = expected.isString()
                                ? std::strtof(expected.asCString(), nullptr)
                                : static_cast<float>(expected.asDouble());
@@ -164,9 +171,9 @@ std::optional<std::string> CheckFieldValue(const Message& message,
                                           : std::to_string(wanted));
     }
     case FieldDescriptor::CPPTYPE_DOUBLE: {
-      const double value = index >= 0
-                               ? reflection.GetRepeatedDouble(message, &field, index)
-                               : reflection.GetDouble(message, &field);
+      const double value =
+          index >= 0 ? reflection.GetRepeatedDouble(message, &field, index)
+                     : reflection.GetDouble(message, &field);
       const double wanted = expected.isString()
                                 ? std::strtod(expected.asCString(), nullptr)
                                 : expected.asDouble();
@@ -188,17 +195,20 @@ std::optional<std::string> CheckFieldValue(const Message& message,
       return mismatch(wanted);
     }
     case FieldDescriptor::CPPTYPE_ENUM: {
-      const int number = index >= 0
-                             ? reflection.GetRepeatedEnumValue(message, &field, index)
-                             : reflection.GetEnumValue(message, &field);
-      if (expected.isIntegral() && expected.asInt() == number) return std::nullopt;
-      if (expected.isString() && expected.asString() == found) return std::nullopt;
+      const int number =
+          index >= 0 ? reflection.GetRepeatedEnumValue(message, &field, index)
+                     : reflection.GetEnumValue(message, &field);
+      if (expected.isIntegral() && expected.asInt() == number)
+        return std::nullopt;
+      if (expected.isString() && expected.asString() == found)
+        return std::nullopt;
       return mismatch(expected.isString() ? expected.asString()
                                           : ExpectedIntegerText(expected));
     }
     case FieldDescriptor::CPPTYPE_STRING:
     case FieldDescriptor::CPPTYPE_MESSAGE:
-      if (expected.isString() && expected.asString() == found) return std::nullopt;
+      if (expected.isString() && expected.asString() == found)
+        return std::nullopt;
       return mismatch(expected.isString() ? expected.asString()
                                           : expected.toStyledString());
   }
@@ -214,7 +224,8 @@ std::optional<std::string> CheckReading(const Message& message,
            (expected.asBool() ? "true" : "false");
   }
   if (path == "unknown_fields") {
-    const int count = message.GetReflection()->GetUnknownFields(message).field_count();
+    const int count =
+        message.GetReflection()->GetUnknownFields(message).field_count();
     if (count == expected.asInt()) return std::nullopt;
     return "unknown fields: " + std::to_string(count) + ", expected " +
            std::to_string(expected.asInt());
@@ -234,13 +245,16 @@ std::optional<std::string> CheckReading(const Message& message,
   const Message* holder = &message;
   for (size_t i = 0; i + 1 < segments->size(); ++i) {
     const Segment& segment = (*segments)[i];
-    const FieldDescriptor* field = FindField(*holder->GetDescriptor(), segment.name);
-    if (field == nullptr || field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) {
+    const FieldDescriptor* field =
+        FindField(*holder->GetDescriptor(), segment.name);
+    if (field == nullptr ||
+        field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE) {
       return path + ": no message field " + segment.name;
     }
     const Reflection& reflection = *holder->GetReflection();
     if (field->is_repeated()) {
-      if (segment.index < 0 || segment.index >= reflection.FieldSize(*holder, field)) {
+      if (segment.index < 0 ||
+          segment.index >= reflection.FieldSize(*holder, field)) {
         return path + ": no element " + std::to_string(segment.index);
       }
       holder = &reflection.GetRepeatedMessage(*holder, field, segment.index);
@@ -254,17 +268,21 @@ std::optional<std::string> CheckReading(const Message& message,
   if (kind == "case") {
     const auto* oneof = holder->GetDescriptor()->FindOneofByName(last.name);
     if (oneof == nullptr) return path + ": no oneof " + last.name;
-    const FieldDescriptor* set = reflection.GetOneofFieldDescriptor(*holder, oneof);
+    const FieldDescriptor* set =
+        reflection.GetOneofFieldDescriptor(*holder, oneof);
     const std::string found = set != nullptr ? set->name() : "";
     if (found == expected.asString()) return std::nullopt;
-    return path + " is " + Quote(found) + ", expected " + Quote(expected.asString());
+    return path + " is " + Quote(found) + ", expected " +
+           Quote(expected.asString());
   }
 
   const FieldDescriptor* field = FindField(*holder->GetDescriptor(), last.name);
   if (field == nullptr) return path + ": no field " + last.name;
   if (kind == "has") {
-    if (reflection.HasField(*holder, field) == expected.asBool()) return std::nullopt;
-    return path + std::string(" expected ") + (expected.asBool() ? "true" : "false");
+    if (reflection.HasField(*holder, field) == expected.asBool())
+      return std::nullopt;
+    return path + std::string(" expected ") +
+           (expected.asBool() ? "true" : "false");
   }
   if (kind == "size") {
     const int size = reflection.FieldSize(*holder, field);
@@ -279,8 +297,8 @@ std::optional<std::string> CheckReading(const Message& message,
       return path + ": no element " + std::to_string(last.index);
     }
   }
-  return CheckFieldValue(*holder, *field, field->is_repeated() ? last.index : -1,
-                         expected);
+  return CheckFieldValue(*holder, *field,
+                         field->is_repeated() ? last.index : -1, expected);
 }
 
 namespace {
@@ -308,9 +326,9 @@ std::optional<std::string> AddOrSetScalar(Message* message,
                : reflection.SetUInt32(message, &field, value.asUInt());
       break;
     case FieldDescriptor::CPPTYPE_UINT64: {
-      const uint64_t number = value.isString()
-                                  ? std::strtoull(value.asCString(), nullptr, 10)
-                                  : value.asUInt64();
+      const uint64_t number =
+          value.isString() ? std::strtoull(value.asCString(), nullptr, 10)
+                           : value.asUInt64();
       repeated ? reflection.AddUInt64(message, &field, number)
                : reflection.SetUInt64(message, &field, number);
       break;
@@ -338,8 +356,10 @@ std::optional<std::string> AddOrSetScalar(Message* message,
     case FieldDescriptor::CPPTYPE_ENUM: {
       int number = 0;
       if (value.isString()) {
-        const auto* named = field.enum_type()->FindValueByName(value.asString());
-        if (named == nullptr) return field.full_name() + ": no value " + value.asString();
+        const auto* named =
+            field.enum_type()->FindValueByName(value.asString());
+        if (named == nullptr)
+          return field.full_name() + ": no value " + value.asString();
         number = named->number();
       } else {
         number = value.asInt();
@@ -371,7 +391,8 @@ std::optional<std::string> AddOrSetScalar(Message* message,
 
 }  // namespace
 
-std::optional<std::string> SetFields(Message* message, const Json::Value& values) {
+std::optional<std::string> SetFields(Message* message,
+                                     const Json::Value& values) {
   if (!values.isObject()) return std::string("set expects an object");
   for (const std::string& name : values.getMemberNames()) {
     const FieldDescriptor* field = FindField(*message->GetDescriptor(), name);

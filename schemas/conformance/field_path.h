@@ -1,10 +1,10 @@
 #ifndef PELKO_SCHEMAS_CONFORMANCE_FIELD_PATH_H_
 #define PELKO_SCHEMAS_CONFORMANCE_FIELD_PATH_H_
 
+#include <json/value.h>
+
 #include <optional>
 #include <string>
-
-#include <json/value.h>
 
 #include "schemas/protobuf.h"
 
@@ -21,9 +21,8 @@ std::optional<std::string> CheckReading(const protobuf::Message& message,
 // Checks the value of `field` (element `index` of a repeated field, -1 for a
 // singular one) against `expected`. Returns a mismatch, or nullopt.
 std::optional<std::string> CheckFieldValue(
-    const protobuf::Message& message,
-    const protobuf::FieldDescriptor& field, int index,
-    const Json::Value& expected);
+    const protobuf::Message& message, const protobuf::FieldDescriptor& field,
+    int index, const Json::Value& expected);
 
 // Sets the fields that `values` names (an object of field names to values)
 // in `message`. Returns a description of the fault, or nullopt.

@@ -2,12 +2,13 @@
 // well-known messages.
 
 #include "schemas/conformance/field_path.h"
-#include "schemas/protobuf.h"
 
-#include <protobuf/struct.pb.h>
-#include <protobuf/wrappers.pb.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
+#include <protobuf/struct.pb.h>
+#include <protobuf/wrappers.pb.h>
+
+#include "schemas/protobuf.h"
 
 namespace pelko::schema_conformance {
 namespace {
@@ -19,16 +20,20 @@ TEST(FieldPathTest, ReadsValuesPresenceSizesAndCases) {
   field.mutable_options()->set_packed(true);
 
   EXPECT_EQ(CheckReading(field, "name", Json::Value("f")), std::nullopt);
-  EXPECT_EQ(CheckReading(field, "type", Json::Value("TYPE_BYTES")), std::nullopt);
-  EXPECT_EQ(CheckReading(field, "has:number", Json::Value(false)), std::nullopt);
-  EXPECT_EQ(CheckReading(field, "options.packed", Json::Value(true)), std::nullopt);
+  EXPECT_EQ(CheckReading(field, "type", Json::Value("TYPE_BYTES")),
+            std::nullopt);
+  EXPECT_EQ(CheckReading(field, "has:number", Json::Value(false)),
+            std::nullopt);
+  EXPECT_EQ(CheckReading(field, "options.packed", Json::Value(true)),
+            std::nullopt);
   EXPECT_NE(CheckReading(field, "name", Json::Value("g")), std::nullopt);
   EXPECT_NE(CheckReading(field, "has:name", Json::Value(false)), std::nullopt);
   EXPECT_NE(CheckReading(field, "nonexistent", Json::Value(1)), std::nullopt);
 
   protobuf::Value value;
   value.mutable_list_value()->add_values()->set_number_value(0.5);
-  EXPECT_EQ(CheckReading(value, "case:kind", Json::Value("list_value")), std::nullopt);
+  EXPECT_EQ(CheckReading(value, "case:kind", Json::Value("list_value")),
+            std::nullopt);
   EXPECT_EQ(CheckReading(value, "size:list_value.values", Json::Value(1)),
             std::nullopt);
   EXPECT_EQ(CheckReading(value, "list_value.values[0].number_value",

@@ -1,10 +1,10 @@
 #include "schemas/conformance/json_file.h"
 
+#include <json/reader.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
-
-#include <json/reader.h>
 
 namespace pelko::schema_conformance {
 

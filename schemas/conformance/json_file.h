@@ -1,9 +1,9 @@
 #ifndef PELKO_SCHEMAS_CONFORMANCE_JSON_FILE_H_
 #define PELKO_SCHEMAS_CONFORMANCE_JSON_FILE_H_
 
-#include <string>
-
 #include <json/value.h>
+
+#include <string>
 
 namespace pelko::schema_conformance {
 

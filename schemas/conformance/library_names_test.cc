@@ -1,9 +1,9 @@
 #include "schemas/conformance/library_names.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
 #include <json/value.h>
+
+#include <string>
 
 #include "schemas/protobuf.h"
 

@@ -1,11 +1,11 @@
 // Each built schema file against its record in the schema expectations.
 
+#include <gtest/gtest.h>
+#include <json/value.h>
+
 #include <cctype>
 #include <map>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <json/value.h>
 
 #include "schemas/conformance/built_schema_files.h"
 #include "schemas/conformance/descriptor_expectations.h"
@@ -33,7 +33,8 @@ class SchemaConformanceTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(SchemaConformanceTest, FileMatchesItsExpectation) {
   const std::string& import_path = GetParam();
-  const Json::Value& expectations = LoadOrDie(PELKO_SCHEMA_EXPECTATIONS)["files"];
+  const Json::Value& expectations =
+      LoadOrDie(PELKO_SCHEMA_EXPECTATIONS)["files"];
   const Json::Value& stages = LoadOrDie(PELKO_STAGED_SCHEMA_FILES);
   const Json::Value& corrections = LoadOrDie(PELKO_EXPECTATION_CORRECTIONS);
   ASSERT_TRUE(expectations.isMember(import_path))
@@ -48,14 +49,16 @@ TEST_P(SchemaConformanceTest, FileMatchesItsExpectation) {
   if (stages.isMember(import_path)) {
     expected = NarrowExpectationToStage(expected, stages[import_path]);
   }
-  for (const std::string& mismatch : CompareFileWithExpectation(*file, expected)) {
+  for (const std::string& mismatch :
+       CompareFileWithExpectation(*file, expected)) {
     ADD_FAILURE() << mismatch;
   }
 }
 
 std::string TestName(const testing::TestParamInfo<std::string>& info) {
   std::string name;
-  for (char c : info.param) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  for (char c : info.param)
+    name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
   return name;
 }
 

@@ -1,10 +1,10 @@
 // Every schema file is in the generated pool as soon as the binary is loaded:
 // nothing here names or touches a generated class.
 
-#include <string>
-
 #include <gtest/gtest.h>
 #include <json/value.h>
+
+#include <string>
 
 #include "schemas/conformance/built_schema_files.h"
 #include "schemas/conformance/json_file.h"

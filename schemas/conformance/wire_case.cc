@@ -1,11 +1,11 @@
 #include "schemas/conformance/wire_case.h"
 
+#include <protobuf/io/coded_stream.h>
+#include <protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <protobuf/io/coded_stream.h>
-#include <protobuf/io/zero_copy_stream_impl_lite.h>
 
 #include "absl/strings/match.h"
 #include "absl/strings/str_cat.h"
@@ -35,7 +35,8 @@ std::unique_ptr<Message> NewMessage(const std::string& name) {
   const auto* type = DescriptorPool::generated_pool()->FindMessageTypeByName(
       ResolvedMessageName(name));
   if (type == nullptr) return nullptr;
-  const Message* prototype = MessageFactory::generated_factory()->GetPrototype(type);
+  const Message* prototype =
+      MessageFactory::generated_factory()->GetPrototype(type);
   return std::unique_ptr<Message>(prototype->New());
 }
 
@@ -67,7 +68,8 @@ std::optional<std::string> ParseAsExpected(const std::string& bytes,
 
 void RunMessageCase(const Json::Value& wire_case,
                     std::vector<std::string>* mismatches) {
-  std::unique_ptr<Message> message = NewMessage(wire_case["message"].asString());
+  std::unique_ptr<Message> message =
+      NewMessage(wire_case["message"].asString());
   if (message == nullptr) {
     mismatches->push_back("no message type " + wire_case["message"].asString());
     return;
@@ -174,7 +176,8 @@ void RunOptionCase(const Json::Value& wire_case,
   if (option == nullptr) {
     option = options->GetDescriptor()->FindFieldByName(option_name);
   }
-  if (option == nullptr || option->containing_type() != options->GetDescriptor()) {
+  if (option == nullptr ||
+      option->containing_type() != options->GetDescriptor()) {
     mismatches->push_back("no option " + option_name + " of " +
                           options->GetDescriptor()->full_name());
     return;
@@ -183,8 +186,9 @@ void RunOptionCase(const Json::Value& wire_case,
   const auto& reflection = *options->GetReflection();
   const Json::Value& value = wire_case["value"];
   if (value.isNull()) {
-    const bool set = option->is_repeated() ? reflection.FieldSize(*options, option) > 0
-                                           : reflection.HasField(*options, option);
+    const bool set = option->is_repeated()
+                         ? reflection.FieldSize(*options, option) > 0
+                         : reflection.HasField(*options, option);
     if (set) mismatches->push_back(option_name + " is set, expected unset");
     return;
   }

@@ -1,10 +1,10 @@
 #ifndef PELKO_SCHEMAS_CONFORMANCE_WIRE_CASE_H_
 #define PELKO_SCHEMAS_CONFORMANCE_WIRE_CASE_H_
 
+#include <json/value.h>
+
 #include <string>
 #include <vector>
-
-#include <json/value.h>
 
 namespace pelko::schema_conformance {
 

@@ -1,14 +1,14 @@
 // Runs every case of the wire-case tables in wire_cases/.
 
+#include <gtest/gtest.h>
+#include <json/value.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <json/value.h>
 
 #include "schemas/conformance/json_file.h"
 #include "schemas/conformance/wire_case.h"
@@ -23,7 +23,8 @@ struct NamedCase {
 
 std::vector<NamedCase> LoadAllCases() {
   std::vector<std::filesystem::path> tables;
-  for (const auto& entry : std::filesystem::directory_iterator(PELKO_WIRE_CASES_DIR)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(PELKO_WIRE_CASES_DIR)) {
     if (entry.path().extension() == ".json") tables.push_back(entry.path());
   }
   std::sort(tables.begin(), tables.end());
@@ -69,8 +70,8 @@ std::string TestName(const testing::TestParamInfo<NamedCase>& info) {
   return name + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, WireCaseTest, testing::ValuesIn(LoadAllCases()),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Tables, WireCaseTest,
+                         testing::ValuesIn(LoadAllCases()), TestName);
 
 }  // namespace
 }  // namespace pelko::schema_conformance

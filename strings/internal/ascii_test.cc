@@ -1,8 +1,8 @@
 #include "strings/internal/ascii.h"
 
-#include <string_view>
-
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 

@@ -188,9 +188,11 @@ void CheckWideBlock(const MappingSet& set) {
 // characters that need it become entities.
 MappingSet FullWidthToAscii() {
   MappingSet set;
-  const std::map<UChar32, std::string> kEntities = {
-      {0xFF02, "&quot;"}, {0xFF06, "&amp;"}, {0xFF07, "&apos;"},
-      {0xFF1C, "&lt;"},   {0xFF1E, "&gt;"}};
+  const std::map<UChar32, std::string> kEntities = {{0xFF02, "&quot;"},
+                                                    {0xFF06, "&amp;"},
+                                                    {0xFF07, "&apos;"},
+                                                    {0xFF1C, "&lt;"},
+                                                    {0xFF1E, "&gt;"}};
   for (UChar32 c = 0x3000; c <= 0xFFFF; ++c) {
     if (!NoNewerThanTableVersion(c) || !HasDecompositionType(c, U_DT_WIDE)) {
       continue;
@@ -272,7 +274,8 @@ class TableBuilder {
     }
     BuiltTable table;
     for (int value : cells_) {
-      table.states.push_back(static_cast<uint8_t>(value < 0 ? kExitBadUTF8 : value));
+      table.states.push_back(
+          static_cast<uint8_t>(value < 0 ? kExitBadUTF8 : value));
     }
     table.remaps = remaps_;
     table.remap_bytes = remap_bytes_;
@@ -325,7 +328,8 @@ class TableBuilder {
     if (mapping.kana || !mapping.alternate.empty()) return true;
     const std::string from = Utf8(c);
     if (from.size() != mapping.to.size()) return true;
-    return from.compare(0, from.size() - 1, mapping.to, 0, from.size() - 1) != 0;
+    return from.compare(0, from.size() - 1, mapping.to, 0, from.size() - 1) !=
+           0;
   }
 
   void CollectPrefixes() {
@@ -358,7 +362,8 @@ class TableBuilder {
     int rows = 0;
     for (const auto& [c, mapping] : mappings_) {
       const std::string from = Utf8(c);
-      if (from.size() != prefix.size() + 1 || from.compare(0, prefix.size(), prefix) != 0) {
+      if (from.size() != prefix.size() + 1 ||
+          from.compare(0, prefix.size(), prefix) != 0) {
         continue;
       }
       rows = std::max(rows, NeedsRemap(c, mapping) ? 2 : 1);
@@ -375,8 +380,8 @@ class TableBuilder {
   // a state of its own.
   int PlainNext(const std::string& prefix, uint8_t b) const {
     const std::string next = prefix + static_cast<char>(b);
-    const int remaining =
-        SequenceLength(static_cast<uint8_t>(next[0])) - static_cast<int>(next.size());
+    const int remaining = SequenceLength(static_cast<uint8_t>(next[0])) -
+                          static_cast<int>(next.size());
     return remaining == 0 ? 0 : pass_through_.at(remaining);
   }
 
@@ -391,7 +396,8 @@ class TableBuilder {
       return;
     }
     UChar32 c = -1;
-    if (SequenceLength(static_cast<uint8_t>(next[0])) == static_cast<int>(next.size())) {
+    if (SequenceLength(static_cast<uint8_t>(next[0])) ==
+        static_cast<int>(next.size())) {
       int32_t offset = 0;
       U8_NEXT(reinterpret_cast<const uint8_t*>(next.data()), offset,
               static_cast<int32_t>(next.size()), c);
@@ -467,7 +473,10 @@ std::vector<uint8_t> BuildScanTable(const MappingSet& mappings) {
     const auto child = states.find(text);
     if (child != states.end()) return child->second;
     const int first = static_cast<uint8_t>(text[0]);
-    const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    const int length = first < 0x80   ? 1
+                       : first < 0xE0 ? 2
+                       : first < 0xF0 ? 3
+                                      : 4;
     const int remaining = length - static_cast<int>(text.size());
     return remaining == 0 ? 0 : pass_through[remaining];
   };
@@ -515,9 +524,9 @@ void WriteTable(std::ostream& arrays, std::ostream& descriptors,
   }
   if (table.remaps.empty()) arrays << "{0, 0, 0}";
   arrays << "\n};\n\n";
-  WriteBytes(arrays, "k" + stem + "RemapBytes",
-             std::vector<uint8_t>(table.remap_bytes.begin(),
-                                  table.remap_bytes.end()));
+  WriteBytes(
+      arrays, "k" + stem + "RemapBytes",
+      std::vector<uint8_t>(table.remap_bytes.begin(), table.remap_bytes.end()));
   char fast[64];
   std::snprintf(fast, sizeof(fast), "0x%08X, 0x%08X", definition.fast_low,
                 definition.fast_high);
@@ -545,8 +554,9 @@ void WriteScanPair(std::ostream& arrays, std::ostream& descriptors,
               << "    0, 256, " << scan.size() << ", 0, 8, 1, 0x20202020, 0,\n"
               << "    k" << stem << "ScanStates, nullptr, nullptr, "
               << "kHighBytes};\n";
-  WriteTable(arrays, descriptors, {definition.name + "Replace", definition.mappings,
-                                   definition.fast_low, definition.fast_high});
+  WriteTable(arrays, descriptors,
+             {definition.name + "Replace", definition.mappings,
+              definition.fast_low, definition.fast_high});
 }
 
 std::string Generate() {
@@ -562,20 +572,22 @@ std::string Generate() {
   MappingSet kana = width;
   AddKanaFolding(&kana);
   definitions.push_back({"kLowerCaseWidthKanaTable", kana, 0x5B5B5B5B, 0});
-  definitions.push_back({"kUpperCaseTable", SimpleMappings(u_toupper), 0x20202020,
-                   0x1F1F1F1F});
-  definitions.push_back({"kTitleCaseTable", SimpleMappings(u_totitle), 0x20202020,
-                   0x1F1F1F1F});
+  definitions.push_back(
+      {"kUpperCaseTable", SimpleMappings(u_toupper), 0x20202020, 0x1F1F1F1F});
+  definitions.push_back(
+      {"kTitleCaseTable", SimpleMappings(u_totitle), 0x20202020, 0x1F1F1F1F});
 
   std::ostringstream arrays;
   std::ostringstream descriptors;
-  for (const TableDefinition& definition : definitions) WriteTable(arrays, descriptors, definition);
+  for (const TableDefinition& definition : definitions)
+    WriteTable(arrays, descriptors, definition);
   const TableDefinition pairs[] = {
       {"kFullWidthToAscii", FullWidthToAscii(), 0x20202020, 0},
       {"kFullWidthAlnumToAscii", FullWidthAlnumToAscii(), 0x20202020, 0},
       {"kKatakanaToHalfWidth", KatakanaToHalfWidth(), 0x20202020, 0},
   };
-  for (const TableDefinition& definition : pairs) WriteScanPair(arrays, descriptors, definition);
+  for (const TableDefinition& definition : pairs)
+    WriteScanPair(arrays, descriptors, definition);
   std::ostringstream out;
   out << "// Generated by tools/unicode/replace_tables_generator from ICU "
       << U_ICU_VERSION << " data,\n"

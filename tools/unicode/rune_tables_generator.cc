@@ -79,12 +79,14 @@ SplitTable Split(const std::vector<Mapping>& mappings, bool with_delta) {
                   UChar32 last) {
     out.push_back(static_cast<uint32_t>(first.from));
     if (&out != &table.singles) out.push_back(static_cast<uint32_t>(last));
-    if (with_delta) out.push_back(static_cast<uint32_t>(first.delta) + kDeltaBias);
+    if (with_delta)
+      out.push_back(static_cast<uint32_t>(first.delta) + kDeltaBias);
   };
   std::vector<Mapping> rest;
   for (size_t i = 0; i < mappings.size();) {
     size_t j = i + 1;
-    while (j < mappings.size() && mappings[j].from == mappings[j - 1].from + 1 &&
+    while (j < mappings.size() &&
+           mappings[j].from == mappings[j - 1].from + 1 &&
            mappings[j].delta == mappings[i].delta) {
       ++j;
     }
@@ -167,9 +169,8 @@ std::string Generate() {
   const std::vector<UChar32> digits = CollectSet(
       [](UChar32 c) { return u_charType(c) == U_DECIMAL_DIGIT_NUMBER; });
   std::set<UChar32> upper;
-  for (UChar32 c : CollectSet([](UChar32 c) {
-         return u_charType(c) == U_UPPERCASE_LETTER;
-       })) {
+  for (UChar32 c : CollectSet(
+           [](UChar32 c) { return u_charType(c) == U_UPPERCASE_LETTER; })) {
     upper.insert(c);
   }
   // Greek titlecase letters with a subscript, Roman numerals, circled letters.
@@ -180,9 +181,8 @@ std::string Generate() {
   InRange(upper, 0x2160, 0x216F);
   InRange(upper, 0x24B6, 0x24CF);
   std::set<UChar32> lower;
-  for (UChar32 c : CollectSet([](UChar32 c) {
-         return u_charType(c) == U_LOWERCASE_LETTER;
-       })) {
+  for (UChar32 c : CollectSet(
+           [](UChar32 c) { return u_charType(c) == U_LOWERCASE_LETTER; })) {
     lower.insert(c);
   }
   InRange(lower, 0x2170, 0x217F);

@@ -1,10 +1,10 @@
 #include "util/coding/coder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "util/coding/huffcoding.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -8,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "util/coding/bitcoding.h"
 
 namespace {

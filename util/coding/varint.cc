@@ -73,9 +73,9 @@ void Deinterleave(uint64_t merged, uint32_t* a, uint32_t* b) {
 // The low 32 bits of the pair merge into the low 64 bits, the high ones
 // into the high 64 bits.
 absl::uint128 Interleave64(uint64_t a, uint64_t b) {
-  return absl::MakeUint128(Interleave(a >> 32, b >> 32),
-                           Interleave(static_cast<uint32_t>(a),
-                                      static_cast<uint32_t>(b)));
+  return absl::MakeUint128(
+      Interleave(a >> 32, b >> 32),
+      Interleave(static_cast<uint32_t>(a), static_cast<uint32_t>(b)));
 }
 
 void Deinterleave64(absl::uint128 merged, uint64_t* a, uint64_t* b) {
@@ -110,7 +110,8 @@ const char* SkipBackward(const char* p, const char* base, int max_bytes) {
   if (first == start || (first[-1] & 0x80) != 0) return nullptr;
   --first;
   int continued = 0;
-  while (first > start && (first[-1] & 0x80) != 0 && continued < max_bytes - 1) {
+  while (first > start && (first[-1] & 0x80) != 0 &&
+         continued < max_bytes - 1) {
     --first;
     ++continued;
   }
@@ -156,11 +157,13 @@ void AppendTwoVarint64(std::string* s, uint64_t a, uint64_t b) {
 }
 
 const char* ParseVarint32Slow(const char* p, uint32_t* value) {
-  return Decode(p, kMaxVarint32Bytes, kMaxVarint32Bytes, kLastByteBound32, value);
+  return Decode(p, kMaxVarint32Bytes, kMaxVarint32Bytes, kLastByteBound32,
+                value);
 }
 
 const char* ParseVarint64Slow(const char* p, uint64_t* value) {
-  return Decode(p, kMaxVarint64Bytes, kMaxVarint64Bytes, kLastByteBound64, value);
+  return Decode(p, kMaxVarint64Bytes, kMaxVarint64Bytes, kLastByteBound64,
+                value);
 }
 
 std::pair<const char*, uint64_t> ParseVarint64Slow(const char* p) {

@@ -1,11 +1,11 @@
 #include "util/coding/varint.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,10 +57,17 @@ TEST(VarintTest, LengthsAtTheirBoundaries) {
     uint64_t value;
     int length;
   } kCases[] = {
-      {0, 1},          {127, 1},          {128, 2},
-      {16383, 2},      {16384, 3},        {(1u << 21) - 1, 3},
-      {1u << 28, 5},   {kMax32, 5},       {uint64_t{1} << 35, 6},
-      {(uint64_t{1} << 63) - 1, 9},      {uint64_t{1} << 63, 10},
+      {0, 1},
+      {127, 1},
+      {128, 2},
+      {16383, 2},
+      {16384, 3},
+      {(1u << 21) - 1, 3},
+      {1u << 28, 5},
+      {kMax32, 5},
+      {uint64_t{1} << 35, 6},
+      {(uint64_t{1} << 63) - 1, 9},
+      {uint64_t{1} << 63, 10},
       {kMax64, 10},
   };
   for (const auto& c : kCases) {
@@ -98,7 +105,8 @@ TEST(VarintTest, SlowParsersCheckTheLastByte) {
 }
 
 TEST(VarintTest, LimitedParserNeverReadsAtTheLimit) {
-  for (uint64_t value : {uint64_t{0}, uint64_t{300}, uint64_t{1} << 40, kMax64}) {
+  for (uint64_t value :
+       {uint64_t{0}, uint64_t{300}, uint64_t{1} << 40, kMax64}) {
     const std::string bytes = Encoded64(value);
     for (size_t length = 0; length <= bytes.size(); ++length) {
       auto exact = Exact(bytes.substr(0, length));
@@ -144,9 +152,17 @@ TEST(TwoVarintTest, InterleavesHexadecimalDigits) {
 }
 
 TEST(TwoVarintTest, RoundTripsThroughEveryLength) {
-  const uint64_t kValues[] = {0, 1, 0xF, 0x10, 0x7F, 0x12345678, kMax32,
-                              uint64_t{1} << 32, 0x0123456789ABCDEF,
-                              uint64_t{1} << 63, kMax64};
+  const uint64_t kValues[] = {0,
+                              1,
+                              0xF,
+                              0x10,
+                              0x7F,
+                              0x12345678,
+                              kMax32,
+                              uint64_t{1} << 32,
+                              0x0123456789ABCDEF,
+                              uint64_t{1} << 63,
+                              kMax64};
   for (uint64_t a : kValues) {
     for (uint64_t b : kValues) {
       std::string s;
@@ -161,7 +177,8 @@ TEST(TwoVarintTest, RoundTripsThroughEveryLength) {
                 exact.get() + s.size());
       EXPECT_EQ(pa, a);
       EXPECT_EQ(pb, b);
-      EXPECT_EQ(ParseTwoVarint64(exact.get(), &pa, &pb), exact.get() + s.size());
+      EXPECT_EQ(ParseTwoVarint64(exact.get(), &pa, &pb),
+                exact.get() + s.size());
       EXPECT_EQ(ParseTwoVarint64WithLimit(exact.get(),
                                           exact.get() + s.size() - 1, &pa, &pb),
                 nullptr);
@@ -188,14 +205,17 @@ TEST(TwoVarintTest, RoundTripsThroughEveryLength) {
 TEST(TwoVarintTest, LimitedParsersRejectCutAndOverlongInput) {
   auto cut = Exact("\x80");
   uint32_t a, b;
-  EXPECT_EQ(ParseTwoVarint32WithLimit(cut.get(), cut.get() + 1, &a, &b), nullptr);
+  EXPECT_EQ(ParseTwoVarint32WithLimit(cut.get(), cut.get() + 1, &a, &b),
+            nullptr);
   EXPECT_EQ(ParseTwoVarint32WithLimit(cut.get(), cut.get(), &a, &b), nullptr);
   auto ten = Exact(std::string(9, '\x80') + "\x02");
-  EXPECT_EQ(ParseTwoVarint32WithLimit(ten.get(), ten.get() + 10, &a, &b), nullptr);
+  EXPECT_EQ(ParseTwoVarint32WithLimit(ten.get(), ten.get() + 10, &a, &b),
+            nullptr);
   auto nineteen = Exact(std::string(18, '\x80') + "\x04");
   uint64_t c, d;
-  EXPECT_EQ(ParseTwoVarint64WithLimit(nineteen.get(), nineteen.get() + 19, &c, &d),
-            nullptr);
+  EXPECT_EQ(
+      ParseTwoVarint64WithLimit(nineteen.get(), nineteen.get() + 19, &c, &d),
+      nullptr);
 }
 
 TEST(VarintBackwardTest, FindsTheFirstByte) {
@@ -225,8 +245,9 @@ TEST(VarintBackwardTest, FindsTheFirstByte) {
 
   uint64_t value64 = 0;
   const std::string kMax = Encoded64(kMax64);
-  EXPECT_EQ(ParseVarint64Backward(kMax.data() + kMax.size(), kMax.data(), &value64),
-            kMax.data());
+  EXPECT_EQ(
+      ParseVarint64Backward(kMax.data() + kMax.size(), kMax.data(), &value64),
+      kMax.data());
   EXPECT_EQ(value64, kMax64);
 }
 
@@ -238,8 +259,9 @@ TEST(VarintBackwardTest, AnOverlongLastByteGivesNull) {
   EXPECT_EQ(value, 7u);
   uint64_t value64 = 7;
   const std::string kOver64 = std::string(9, '\xFF') + "\x02";
-  EXPECT_EQ(ParseVarint64Backward(kOver64.data() + 10, kOver64.data(), &value64),
-            nullptr);
+  EXPECT_EQ(
+      ParseVarint64Backward(kOver64.data() + 10, kOver64.data(), &value64),
+      nullptr);
   EXPECT_EQ(value64, 7u);
 }
 

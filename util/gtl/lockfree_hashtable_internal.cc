@@ -80,8 +80,7 @@ LockFreeHashTableBase::InsertResult LockFreeHashTableBase::Insert(
     std::uintptr_t key, std::uintptr_t value) {
   const std::size_t hash = LockFreeHash(key);
   {
-    const LockFreeBucketArray* array =
-        buckets_.load(std::memory_order_acquire);
+    const LockFreeBucketArray* array = buckets_.load(std::memory_order_acquire);
     if (const LockFreeDataNode* found = FindInBucketArray(*array, key)) {
       return {array, array->BucketIndex(hash), found, false};
     }
@@ -110,8 +109,8 @@ LockFreeHashTableBase::InsertResult LockFreeHashTableBase::Insert(
 void LockFreeHashTableBase::Grow() {
   LockFreeBucketArray* const old_array =
       buckets_.load(std::memory_order_relaxed);
-  BASE_CHECK(kFile, old_array->size() <=
-                        std::numeric_limits<std::size_t>::max() / 2);
+  BASE_CHECK(kFile,
+             old_array->size() <= std::numeric_limits<std::size_t>::max() / 2);
   LockFreeBucketArray* const new_array =
       LockFreeBucketArray::New(old_array->size() * 2);
   for (std::size_t i = 0; i < old_array->size(); ++i) {

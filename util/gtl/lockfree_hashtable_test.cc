@@ -1,12 +1,12 @@
 #include "util/gtl/lockfree_hashtable.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace gtl {
 namespace {
@@ -89,9 +89,11 @@ TEST(LockFreeHashTableTest, OldBucketArraysStillFindTheirKeys) {
   for (std::size_t a = 0; a < arrays.size(); ++a) {
     // The keys present when the array was current; 0.7 of its buckets.
     const std::size_t present =
-        a + 1 == arrays.size() ? kKeys
-                               : static_cast<std::size_t>(
-                                     0.7 * static_cast<double>(arrays[a]->size())) + 1;
+        a + 1 == arrays.size()
+            ? kKeys
+            : static_cast<std::size_t>(0.7 *
+                                       static_cast<double>(arrays[a]->size())) +
+                  1;
     for (std::size_t i = 0; i < present; ++i) {
       const internal::LockFreeDataNode* node =
           FindInBucketArray(*arrays[a], Word(&keys[i]));

@@ -1,12 +1,13 @@
 #include "util/hash/fingerprint64.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "absl/strings/cord.h"
 #include "absl/strings/cord_test_helpers.h"
-#include <gtest/gtest.h>
 #include "util/hash/murmur.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #include "util/hash/fold_hash.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
-#include <gtest/gtest.h>
 #include "util/hash/fold_hash_internal.h"
 #include "util/hash/hasher.h"
 

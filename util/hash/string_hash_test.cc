@@ -1,12 +1,12 @@
 #include "util/hash/string_hash.h"
 
 #include <farmhash.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "absl/base/internal/endian.h"
-#include <gtest/gtest.h>
 #include "util/hash/hash_internal.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #include "util/utf8/rune.h"
-#include "util/utf8/internal/utf8_bytes.h"
 
 #include <cstring>
 #include <new>
+
+#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 

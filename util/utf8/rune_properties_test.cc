@@ -1,10 +1,9 @@
 #include "util/utf8/rune_properties.h"
 
+#include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +25,8 @@ TEST(RunePropertiesTest, CaseMappingsAndTests) {
 }
 
 TEST(RunePropertiesTest, ExtraUpperAndLowerCaseSymbols) {
-  for (Rune c : {0x1F88, 0x1F9F, 0x1FBC, 0x1FFC, 0x2160, 0x216F, 0x24B6, 0x24CF}) {
+  for (Rune c :
+       {0x1F88, 0x1F9F, 0x1FBC, 0x1FFC, 0x2160, 0x216F, 0x24B6, 0x24CF}) {
     EXPECT_TRUE(IsUpperRune(c)) << std::hex << c;
   }
   for (Rune c : {0x2170, 0x217F, 0x24D0, 0x24E9}) {
@@ -54,9 +54,9 @@ TEST(RunePropertiesTest, SpaceAndIdeographsFollowTheirFixedLists) {
 }
 
 TEST(RunePropertiesTest, CharactersNewerThanTheTablesHaveNoProperties) {
-  EXPECT_FALSE(IsAlphaRune(0x9FCD));   // CJK ideograph of Unicode 8
+  EXPECT_FALSE(IsAlphaRune(0x9FCD));       // CJK ideograph of Unicode 8
   EXPECT_EQ(ToUpperRune(0x10D0), 0x10D0);  // upper case target added later
-  EXPECT_FALSE(IsDigitRune(0x11950));  // digits of Unicode 13
+  EXPECT_FALSE(IsDigitRune(0x11950));      // digits of Unicode 13
   EXPECT_EQ(ToLowerRune(0x1E9E), 0xDF);    // in 6.3 already
 }
 

@@ -1,12 +1,12 @@
 #include "util/utf8/rune.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,15 +23,15 @@ TEST(DecodeRuneTest, DecodesOrStopsAtTheFirstWrongByte) {
       {"\xE4\xB8\xAD", 0x4E2D, 3},
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
       {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
-      {"\xEF\xBF\xBD", kRuneError, 3},    // an encoded U+FFFD
-      {"\xED\xA0\x80", 0xD800, 3},        // surrogates decode as they are
+      {"\xEF\xBF\xBD", kRuneError, 3},  // an encoded U+FFFD
+      {"\xED\xA0\x80", 0xD800, 3},      // surrogates decode as they are
       {std::string("\xC0\x80", 2), kRuneError, 1},  // overlong
-      {"\xE0\x80\x80", kRuneError, 1},    // overlong
-      {"\xF4\x90\x80\x80", kRuneError, 1},  // above U+10FFFF
-      {"\x80", kRuneError, 1},            // continuation byte first
+      {"\xE0\x80\x80", kRuneError, 1},              // overlong
+      {"\xF4\x90\x80\x80", kRuneError, 1},          // above U+10FFFF
+      {"\x80", kRuneError, 1},                      // continuation byte first
       {"\xF8\x88\x80\x80\x80", kRuneError, 1},
       {"\xFF", kRuneError, 1},
-      {"\xE4\xB8", kRuneError, 1},        // cut off by the NUL
+      {"\xE4\xB8", kRuneError, 1},  // cut off by the NUL
       {"\xE4\x41", kRuneError, 1},
   };
   for (const DecodeCase& c : kCases) {
@@ -136,12 +136,15 @@ TEST(UTF8CharCountTest, CountsCharactersAndInvalidBytesAsOne) {
   EXPECT_EQ(UTF8CharCount("\x80\x80z"), 3);
   EXPECT_EQ(UTF8CharCountN("a\xC3\xA9\xE4\xB8\xAD", 6), 3);
   EXPECT_EQ(UTF8CharCountN("a\xC3\xA9\xE4\xB8\xAD", 5), 2);  // cut off
-  EXPECT_EQ(UTF8CharCountN("ab\0cd", 5), 2);                  // NUL
+  EXPECT_EQ(UTF8CharCountN("ab\0cd", 5), 2);                 // NUL
   EXPECT_EQ(UTF8CharCountN("ab", 0), 0);
 }
 
 TEST(UTF8FindTest, FindsRunesAndStringsByCharacter) {
-  const char* text = "a\xE4\xB8\xAD" "b\xE4\xB8\xAD" "a";
+  const char* text =
+      "a\xE4\xB8\xAD"
+      "b\xE4\xB8\xAD"
+      "a";
   EXPECT_EQ(UTF8FindRune(text, 'a'), text);
   EXPECT_EQ(UTF8FindLastRune(text, 'a'), text + 8);
   EXPECT_EQ(UTF8FindRune(text, 0x4E2D), text + 1);
@@ -152,8 +155,14 @@ TEST(UTF8FindTest, FindsRunesAndStringsByCharacter) {
 
   EXPECT_EQ(UTF8FindString(text, "b"), text + 4);
   EXPECT_EQ(UTF8FindString(text, ""), text);
-  EXPECT_EQ(UTF8FindString(text, "\xE4\xB8\xAD" "a"), text + 5);
-  EXPECT_EQ(UTF8FindString(text, "\xE4\xB8\xAD" "c"), nullptr);
+  EXPECT_EQ(UTF8FindString(text,
+                           "\xE4\xB8\xAD"
+                           "a"),
+            text + 5);
+  EXPECT_EQ(UTF8FindString(text,
+                           "\xE4\xB8\xAD"
+                           "c"),
+            nullptr);
 }
 
 // U+FFFD stands both for one undecodable byte and for its own three bytes,
@@ -166,8 +175,14 @@ TEST(UTF8FindTest, FindStringStepsPastTheCharacterAtTheCandidate) {
   };
   const Case kCases[] = {
       {"\xFF\xEF\xBF\xBD", "\xEF\xBF\xBD", 1},
-      {"\xFF\xEF\xBF\xBD" "abcdef", "\xEF\xBF\xBD", 1},
-      {"\xFF\x80\xEF\xBF\xBD" "x", "\xEF\xBF\xBD" "x", 2},
+      {"\xFF\xEF\xBF\xBD"
+       "abcdef",
+       "\xEF\xBF\xBD", 1},
+      {"\xFF\x80\xEF\xBF\xBD"
+       "x",
+       "\xEF\xBF\xBD"
+       "x",
+       2},
       {"\xFF", "\xEF\xBF\xBD", -1},
       {"\xFF\xFF", "\xEF\xBF\xBD", -1},
   };

@@ -1,6 +1,8 @@
 // Buffer as Python sees it: built from text and handed on to native code;
 // Python never reads it back.
 
+#include "client/base/buffer.h"
+
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 
 #include "bindings/client/base/text_or_none.h"
 #include "bindings/units.h"
-#include "client/base/buffer.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ pelko::Buffer BufferFromPrefix(const pelko::bindings::TextOrNone& buf,
   const int64_t readable =
       buf.bytes ? static_cast<int64_t>(buf.bytes->size()) + 1 : 0;
   if (size > readable) {
-    throw pybind11::value_error(
-        "size " + std::to_string(size) + " exceeds the " +
-        std::to_string(readable) + " bytes that buf provides");
+    throw pybind11::value_error("size " + std::to_string(size) +
+                                " exceeds the " + std::to_string(readable) +
+                                " bytes that buf provides");
   }
   return pelko::Buffer(buf.bytes ? buf.bytes->c_str() : nullptr, size);
 }
@@ -39,8 +40,7 @@ void init_buffer(const pybind11::module_& m) {
       .def(py::init(&BufferFromPrefix), "Constructor.", py::arg("buf"),
            py::arg("size"))
       .def(py::init([](const std::string& buffer) {
-             return Buffer(buffer.data(),
-                           static_cast<int64_t>(buffer.size()));
+             return Buffer(buffer.data(), static_cast<int64_t>(buffer.size()));
            }),
            "Python-only overloaded constructor (doesn't need buffer size).",
            py::arg("buffer"));

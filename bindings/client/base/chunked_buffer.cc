@@ -1,6 +1,8 @@
 // ChunkedBuffer as Python sees it: one chunk, taken from a Buffer or from
 // text, handed on to native code.
 
+#include "client/base/chunked_buffer.h"
+
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "bindings/units.h"
 #include "client/base/buffer.h"
-#include "client/base/chunked_buffer.h"
 
 void init_chunked_buffer(const pybind11::module_& m) {
   namespace py = pybind11;
@@ -21,9 +22,8 @@ void init_chunked_buffer(const pybind11::module_& m) {
                             "Move-only multi-chunk buffer of bytes.")
       // The bytes move without a copy; the Python Buffer stays usable and
       // holds an empty buffer afterwards.
-      .def(py::init([](Buffer& buffer) {
-             return ChunkedBuffer(std::move(buffer));
-           }),
+      .def(py::init(
+               [](Buffer& buffer) { return ChunkedBuffer(std::move(buffer)); }),
            "Constructor.  Note that the passed Buffer instance will be moved, "
            "so it is not safe to use afterwards.",
            py::arg("buffer"))

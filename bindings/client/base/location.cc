@@ -1,10 +1,11 @@
 // Location as Python sees it: handed out by native code with posted tasks
 // and assertion reports, never built by Python, read only as text.
 
+#include "client/base/location.h"
+
 #include <pybind11/pybind11.h>
 
 #include "bindings/units.h"
-#include "client/base/location.h"
 
 void init_location(const pybind11::module_& m) {
   using pelko::Location;

@@ -59,10 +59,8 @@ sys.unraisablehook = unraisable.append
 // The units run once per process.
 const py::dict& Providers() {
   static const py::dict* const providers = [] {
-    init_trace_event_proto(
-        EmbeddedSubmodule("client.proto.trace_event_proto"));
-    init_field_event_proto(
-        EmbeddedSubmodule("client.proto.field_event_proto"));
+    init_trace_event_proto(EmbeddedSubmodule("client.proto.trace_event_proto"));
+    init_field_event_proto(EmbeddedSubmodule("client.proto.field_event_proto"));
     const py::module_ module = EmbeddedSubmodule("client.base.instrumentation");
     init_instrumentation(module);
     auto* scope = new py::dict(module.attr("__dict__"));
@@ -111,7 +109,8 @@ TEST_F(PyInstrumentationProviderTest, TraceEventArrivesAsAnOwnedCopy) {
 TEST_F(PyInstrumentationProviderTest, FieldEventsArriveWithTheirIds) {
   const py::object provider = Make("Recorder");
   auto* native = provider.cast<InstrumentationProvider*>();
-  constexpr std::uint64_t kLargestId = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::uint64_t kLargestId =
+      std::numeric_limits<std::uint64_t>::max();
   native->BeginFieldEvent(static_cast<FieldEvent>(5), kLargestId);
   native->EndFieldEvent(static_cast<FieldEvent>(5), true, 3);
 
@@ -144,10 +143,9 @@ TEST_F(PyInstrumentationProviderTest, EveryOperationButLogIsRequired) {
       operation.call(native);
       ADD_FAILURE() << operation.name << " returned";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(),
-                std::string("Tried to call pure virtual function "
-                            "\"InstrumentationProvider::") +
-                    operation.name + "\"");
+      EXPECT_EQ(error.what(), std::string("Tried to call pure virtual function "
+                                          "\"InstrumentationProvider::") +
+                                  operation.name + "\"");
     }
   }
 }

@@ -83,16 +83,16 @@ TEST_P(PostedDelayTest, ArrivesInWholeMilliseconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     TruncatedAndSaturated, PostedDelayTest,
-    testing::Values(
-        DelayCase{absl::Microseconds(1900), 1},
-        DelayCase{absl::Microseconds(500), 0},
-        DelayCase{absl::Microseconds(-1500), -1},
-        DelayCase{absl::InfiniteDuration(),
-                  std::numeric_limits<int64_t>::max()},
-        DelayCase{-absl::InfiniteDuration(),
-                  std::numeric_limits<int64_t>::min()},
-        DelayCase{absl::Seconds(std::numeric_limits<int64_t>::max() / 2),
-                  std::numeric_limits<int64_t>::max()}));
+    testing::Values(DelayCase{absl::Microseconds(1900), 1},
+                    DelayCase{absl::Microseconds(500), 0},
+                    DelayCase{absl::Microseconds(-1500), -1},
+                    DelayCase{absl::InfiniteDuration(),
+                              std::numeric_limits<int64_t>::max()},
+                    DelayCase{-absl::InfiniteDuration(),
+                              std::numeric_limits<int64_t>::min()},
+                    DelayCase{
+                        absl::Seconds(std::numeric_limits<int64_t>::max() / 2),
+                        std::numeric_limits<int64_t>::max()}));
 
 TEST_F(PyTaskExecutorTest, LocationArrivesAsACopy) {
   const py::object executor = Make("RecordingExecutor");
@@ -136,8 +136,8 @@ TEST_F(PyTaskExecutorTest, BoundScheduleWorkReachesTheOverride) {
 
 TEST_F(PyTaskExecutorTest, EmptyClosureArrivesAsNone) {
   const py::object executor = Make("RecordingExecutor");
-  executor.cast<TaskExecutor*>()->ScheduleWork(absl::ZeroDuration(),
-                                               PELKO_HERE, nullptr);
+  executor.cast<TaskExecutor*>()->ScheduleWork(absl::ZeroDuration(), PELKO_HERE,
+                                               nullptr);
   EXPECT_TRUE(LastPost(executor)[2].is_none());
 }
 

@@ -1,6 +1,8 @@
 // TaskExecutor as Python sees it: the host subclasses it and defines
 // ScheduleWork, through which every task that native code posts arrives.
 
+#include "client/base/task_executor.h"
+
 #include <pybind11/functional.h>
 #include <pybind11/pybind11.h>
 
@@ -12,7 +14,6 @@
 #include "bindings/client/base/py_task_executor.h"
 #include "bindings/units.h"
 #include "client/base/location.h"
-#include "client/base/task_executor.h"
 
 void init_task_executor(const pybind11::module_& m) {
   namespace py = pybind11;

@@ -2,6 +2,8 @@
 // request description that Execute hands over, and HttpClient, which the host
 // subclasses to carry the module's requests.
 
+#include "client/common/http_client.h"
+
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -10,7 +12,6 @@
 #include "absl/time/time.h"
 #include "bindings/client/common/py_http_client.h"
 #include "bindings/units.h"
-#include "client/common/http_client.h"
 #include "client/common/http_delegate.h"
 #include "client/common/http_method.h"
 #include "client/common/request_context.h"

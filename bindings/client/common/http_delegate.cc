@@ -2,6 +2,8 @@
 // Execute hands it, and subclasses HttpDelegate to write delegates of its own.
 // The request body reaches Python as bytes, so binary bodies cross intact.
 
+#include "client/common/http_delegate.h"
+
 #include <pybind11/functional.h>
 #include <pybind11/pybind11.h>
 
@@ -15,7 +17,6 @@
 #include "bindings/units.h"
 #include "client/base/buffer.h"
 #include "client/base/chunked_buffer.h"
-#include "client/common/http_delegate.h"
 
 namespace pelko {
 namespace bindings {

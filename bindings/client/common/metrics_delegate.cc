@@ -3,12 +3,13 @@
 // only RecordAssertion is a Python method; a subclass may also define
 // RecordAssertionId(self, id) to receive the ids of failed internal checks.
 
+#include "client/common/metrics_delegate.h"
+
 #include <pybind11/pybind11.h>
 
 #include "bindings/client/common/py_metrics_delegate.h"
 #include "bindings/units.h"
 #include "client/base/location.h"
-#include "client/common/metrics_delegate.h"
 
 void init_metrics_delegate(const pybind11::module_& m) {
   namespace py = pybind11;

@@ -18,7 +18,7 @@ class RecordingInstrumentationProvider : public InstrumentationProvider {
  public:
   struct Entry {
     LogLevel level;
-    std::string text;                    // the line, or the raw message
+    std::string text;     // the line, or the raw message
     Location location{};  // raw records only; a copy, since a span's
                           // location lives no longer than the span
   };

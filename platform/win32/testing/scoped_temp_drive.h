@@ -26,10 +26,9 @@ class ScopedTempDrive {
  public:
   explicit ScopedTempDrive(char letter = 'T') : letter_(letter) {
     const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary && *temporary == '/'
-                                          ? temporary
-                                          : "/tmp") +
-                          "/pelko_drive_XXXXXX";
+    std::string pattern =
+        std::string(temporary && *temporary == '/' ? temporary : "/tmp") +
+        "/pelko_drive_XXXXXX";
     host_ = mkdtemp(pattern.data()) ? pattern : std::string();
     SetDriveDirectory(letter_, host_);
   }

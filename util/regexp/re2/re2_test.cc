@@ -1,10 +1,11 @@
 #include "util/regexp/re2/re2.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "base/testing/recording_log_sink.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 

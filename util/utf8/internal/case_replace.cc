@@ -2,19 +2,19 @@
 
 #include <cstring>
 
+#include "util/utf8/internal/utf8_bytes.h"
 #include "util/utf8/internal/utf8_replace_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
-#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 
 using utf8_internal::kFoldCaseTable;
-using utf8_internal::SequenceLengthByNibble;
 using utf8_internal::kLowerCaseTable;
 using utf8_internal::kLowerCaseWidthKanaTable;
 using utf8_internal::kLowerCaseWidthTable;
 using utf8_internal::kTitleCaseTable;
 using utf8_internal::kUpperCaseTable;
+using utf8_internal::SequenceLengthByNibble;
 
 // Counts summed over the steps of one operation.
 struct Totals {
@@ -144,14 +144,14 @@ int CaseFoldReplace(absl::string_view source, char* destination,
   static const UnchangedLeads* const kUnchanged =
       new UnchangedLeads(kFoldCaseTable);
   return FastPathAndTable(kFoldCaseTable, *kUnchanged, source, destination,
-                          capacity, bytes_consumed, bytes_filled,
-                          chars_changed, nullptr);
+                          capacity, bytes_consumed, bytes_filled, chars_changed,
+                          nullptr);
 }
 
 int LowerCaseReplace(absl::string_view source, char* destination,
                      int32_t capacity, int32_t* bytes_consumed,
-                     int32_t* bytes_filled, int32_t* chars_changed,
-                     bool simple, bool fold_kana, OffsetMap* offset_map) {
+                     int32_t* bytes_filled, int32_t* chars_changed, bool simple,
+                     bool fold_kana, OffsetMap* offset_map) {
   static const UnchangedLeads* const kSimple =
       new UnchangedLeads(kLowerCaseTable);
   static const UnchangedLeads* const kWidth =
@@ -201,10 +201,9 @@ int LowerCaseWidthKanaToString(const char* source, int32_t length,
     const absl::string_view rest = text.substr(position);
     buffer.resize(rest.size() + extra);
     int32_t consumed, filled, changed;
-    const int e = GenericReplace(table, rest, buffer.data(),
-                                 static_cast<int32_t>(buffer.size()),
-                                 /*plain_text=*/false, &consumed, &filled,
-                                 &changed, nullptr);
+    const int e = GenericReplace(
+        table, rest, buffer.data(), static_cast<int32_t>(buffer.size()),
+        /*plain_text=*/false, &consumed, &filled, &changed, nullptr);
     output->append(buffer.data(), filled);
     total_changed += changed;
     position += consumed;

@@ -22,8 +22,8 @@ int CaseFoldReplace(absl::string_view source, char* destination,
 // to full width. Appends to `offset_map` when one is given.
 int LowerCaseReplace(absl::string_view source, char* destination,
                      int32_t capacity, int32_t* bytes_consumed,
-                     int32_t* bytes_filled, int32_t* chars_changed,
-                     bool simple, bool fold_kana, OffsetMap* offset_map);
+                     int32_t* bytes_filled, int32_t* chars_changed, bool simple,
+                     bool fold_kana, OffsetMap* offset_map);
 
 // Simple uppercase and titlecase mappings.
 int UpperCaseReplace(absl::string_view source, char* destination,

@@ -16,9 +16,9 @@ namespace {
 constexpr char kFile[] = "util/utf8/internal/offsetmap";
 
 constexpr absl::string_view kMagic = "OffEdits1";
-constexpr uint8_t kLongUnchanged = 0xBF;   // unchanged runs above 190 bytes
+constexpr uint8_t kLongUnchanged = 0xBF;  // unchanged runs above 190 bytes
 constexpr uint8_t kChangeFlag = 0xC0;
-constexpr uint32_t kLengthFollows = 7;     // in a change's length fields
+constexpr uint32_t kLengthFollows = 7;  // in a change's length fields
 
 // Reads a varint of at most 32 bits from the front of `*text`.
 bool ReadVarint32(absl::string_view* text, int32_t* value) {
@@ -27,7 +27,8 @@ bool ReadVarint32(absl::string_view* text, int32_t* value) {
   uint64_t parsed;
   const char* end = ParseVarint64WithLimit(text->data(), limit, &parsed);
   // Lengths and counts must also fit the signed 32 bits of the edits.
-  if (end == nullptr || parsed > uint64_t{std::numeric_limits<int32_t>::max()}) {
+  if (end == nullptr ||
+      parsed > uint64_t{std::numeric_limits<int32_t>::max()}) {
     return false;
   }
   *value = static_cast<int32_t>(parsed);
@@ -192,7 +193,8 @@ std::string OffsetMap::DebugString() const {
     } else if (edit.newLength() == 0) {
       absl::StrAppendFormat(&text, " -%d", edit.oldLength());
     } else {
-      absl::StrAppendFormat(&text, " %d->%d", edit.oldLength(), edit.newLength());
+      absl::StrAppendFormat(&text, " %d->%d", edit.oldLength(),
+                            edit.newLength());
     }
   }
   text += "}";
@@ -217,7 +219,8 @@ int32_t OffsetMap::MapForward(int32_t input_offset) {
   return Iterator().destinationIndexFromSourceIndex(input_offset, error);
 }
 
-int32_t OffsetMap::MapBackToCharStart(int32_t output_offset, const char* input) {
+int32_t OffsetMap::MapBackToCharStart(int32_t output_offset,
+                                      const char* input) {
   return SnapToCharStart(MapBack(output_offset), input);
 }
 

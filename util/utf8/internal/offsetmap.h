@@ -15,10 +15,10 @@
 // Mapping keeps an iterator between calls, so mapping many offsets in
 // ascending order is cheap. Not safe for concurrent use, mapping included.
 
+#include <unicode/edits.h>
+
 #include <cstdint>
 #include <string>
-
-#include <unicode/edits.h>
 
 #include "absl/strings/string_view.h"
 
@@ -71,8 +71,8 @@ class OffsetMap {
   // later one. False, leaving `*result` unchanged, when the earlier map's
   // output length differs from the later map's input length. `result` may
   // be one of the inputs.
-  static bool ComposeOffsetMaps(const OffsetMap& later, const OffsetMap& earlier,
-                                OffsetMap* result);
+  static bool ComposeOffsetMaps(const OffsetMap& later,
+                                const OffsetMap& earlier, OffsetMap* result);
 
  private:
   icu::Edits::Iterator& Iterator();

@@ -1,5 +1,7 @@
 #include "util/utf8/internal/offsetmap.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <unicode/edits.h>
 
 #include <string>
@@ -8,8 +10,6 @@
 
 #include "base/log_severity.h"
 #include "base/testing/recording_log_sink.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -105,7 +105,9 @@ TEST(OffsetMapTest, MappingSeesEditsAppendedAfterIt) {
 }
 
 TEST(OffsetMapTest, SnapsToCharacterStarts) {
-  const char* text = "a\xE4\xB8\xAD" "b";
+  const char* text =
+      "a\xE4\xB8\xAD"
+      "b";
   OffsetMap identity;
   Fill(&identity, {{5}});
   EXPECT_EQ(identity.MapBackToCharStart(0, text), 0);
@@ -121,7 +123,7 @@ TEST(OffsetMapTest, SnapsToCharacterStarts) {
 TEST(OffsetMapTest, ComposesTransformsRunOneAfterTheOther) {
   OffsetMap earlier;  // 5 bytes to 3
   Fill(&earlier, {{1}, {3, 1}, {1}});
-  OffsetMap later;    // 3 bytes to 5: two bytes inserted before the last
+  OffsetMap later;  // 3 bytes to 5: two bytes inserted before the last
   Fill(&later, {{2}, {0, 2}, {1}});
   OffsetMap composed;
   ScopedRecordingLogSink sink;
@@ -145,7 +147,7 @@ TEST(OffsetMapTest, MapsThatDoNotFitDoNotComposeAndLogNothing) {
   OffsetMap earlier;
   Fill(&earlier, {{3, 1}});  // output 1 byte
   OffsetMap later;
-  Fill(&later, {{2}});       // input 2 bytes
+  Fill(&later, {{2}});  // input 2 bytes
   OffsetMap result;
   Fill(&result, {{4}});
   ScopedRecordingLogSink sink;
@@ -163,7 +165,7 @@ TEST(OffsetMapTest, ReadingStopsInsideTheText) {
       {"OffEdits1\x01\xFA", "{Offsetmap icu::Edits:}"},       // varint missing
       {"OffEdits1\x01\xBF\xFF\xFF\xFF\xFF\x10", "{Offsetmap icu::Edits:}"},
       {"OffEdits1\x02\x03\xBF\x80", "{Offsetmap icu::Edits: =3}"},
-      {"OffEdits1\xFF", "{Offsetmap icu::Edits:}"},           // count cut off
+      {"OffEdits1\xFF", "{Offsetmap icu::Edits:}"},  // count cut off
       // An input of 2^31 - 2 bytes and then 7 more: past signed 32 bits.
       {"OffEdits1\x03\xFD\xFE\xFF\xFF\xFF\x07\x07",
        "{Offsetmap icu::Edits: 2147483646->5}"},

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/logging.h"
+#include "util/utf8/internal/utf8_bytes.h"
 #include "util/utf8/internal/utf8_validity_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 #include "util/utf8/rune.h"
-#include "util/utf8/internal/utf8_bytes.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ bool IsStructurallyValidUTF8Cord(const absl::Cord& cord) {
       carry.append(chunk.data(), chunk.size());
       examined = carry;
     }
-    const auto valid = static_cast<size_t>(StructurallyValidUTF8Length(examined));
+    const auto valid =
+        static_cast<size_t>(StructurallyValidUTF8Length(examined));
     if (examined.size() - valid > 3) return false;
     carry = std::string(examined.substr(valid));
   }
@@ -108,7 +109,8 @@ int32_t StructurallyValidUTF8Length(absl::string_view text) {
       // No overlong forms (E0 80-9F) and no surrogates (ED A0-BF).
       const uint8_t low = first == 0xE0 ? 0xA0 : 0x80;
       const uint8_t high = first == 0xED ? 0x9F : 0xBF;
-      if (left < 3 || p[1] < low || p[1] > high || !IsContinuationByte(p[2])) break;
+      if (left < 3 || p[1] < low || p[1] > high || !IsContinuationByte(p[2]))
+        break;
       p += 3;
     } else if (first >= 0xF0 && first <= 0xF4) {
       // No overlong forms (F0 80-8F), nothing above U+10FFFF (F4 90-BF).
@@ -135,10 +137,9 @@ char* ReplaceInvalidUTF8Bytes(absl::string_view source, char* destination,
   if (destination != source.data() && !source.empty()) {
     std::memmove(destination, source.data(), source.size());
   }
-  RepairInPlace(destination, static_cast<int32_t>(source.size()), replace_char,
-                [](absl::string_view rest) {
-                  return StructurallyValidUTF8Length(rest);
-                });
+  RepairInPlace(
+      destination, static_cast<int32_t>(source.size()), replace_char,
+      [](absl::string_view rest) { return StructurallyValidUTF8Length(rest); });
   return destination;
 }
 
@@ -305,9 +306,11 @@ void TrimToWholeUTF8Chars(absl::string_view* text) {
     return;
   }
   const size_t first_byte = last - 1;
-  const size_t character_end = first_byte + SequenceLengthByNibble((*text)[first_byte]);
-  text->remove_suffix(text->size() -
-                      (character_end > text->size() ? first_byte : character_end));
+  const size_t character_end =
+      first_byte + SequenceLengthByNibble((*text)[first_byte]);
+  text->remove_suffix(text->size() - (character_end > text->size()
+                                          ? first_byte
+                                          : character_end));
   size_t leading = 0;
   while (leading < text->size() && IsContinuationByte((*text)[leading])) {
     ++leading;

@@ -1,5 +1,7 @@
 #include "util/utf8/internal/unilib.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -9,7 +11,6 @@
 #include "absl/strings/cord.h"
 #include "absl/strings/cord_test_helpers.h"
 #include "absl/strings/string_view.h"
-#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8_validity_tables.h"
 #include "util/utf8/internal/utf8statetable.h"
 
@@ -31,18 +32,18 @@ TEST(UTF8ValidityTest, StructuralAndInterchangeLevels) {
       {"\xED\xA0\x80", false, false},              // surrogate
       {"\xF4\x90\x80\x80", false, false},          // above U+10FFFF
       {"\xF5\x80\x80\x80", false, false},
-      {"\xEF\xBF\xBF", true, false},               // U+FFFF
-      {"\xEF\xB7\x90", true, false},               // U+FDD0
-      {"\xF0\x9F\xBF\xBE", true, false},           // U+1FFFE
-      {"\xF4\x8F\xBF\xBD", true, true},            // U+10FFFD
-      {"\xC2\x85", true, false},                   // U+0085
-      {"\xC2\xA0", true, true},                    // U+00A0
+      {"\xEF\xBF\xBF", true, false},      // U+FFFF
+      {"\xEF\xB7\x90", true, false},      // U+FDD0
+      {"\xF0\x9F\xBF\xBE", true, false},  // U+1FFFE
+      {"\xF4\x8F\xBF\xBD", true, true},   // U+10FFFD
+      {"\xC2\x85", true, false},          // U+0085
+      {"\xC2\xA0", true, true},           // U+00A0
       {"\x7F", true, false},
       {"\x0B", true, false},
       {"\xE4\xB8\xAD\xE6\x96\x87", true, true},
-      {"\xE4\xB8", false, false},                  // cut off
+      {"\xE4\xB8", false, false},  // cut off
       {"\xF0\x9F\x98\x80", true, true},
-      {"0123456789abcdef\x80", false, false},      // past the fast path
+      {"0123456789abcdef\x80", false, false},  // past the fast path
   };
   for (const ValidityCase& c : kCases) {
     EXPECT_EQ(IsStructurallyValidUTF8(c.text), c.structural)
@@ -58,9 +59,9 @@ TEST(UTF8ValidityTest, StructuralAndInterchangeLevels) {
 // The structural length is decoded by hand; it must agree with the scan
 // table around every boundary of the well-formed sequences.
 TEST(UTF8ValidityTest, StructuralLengthAgreesWithTheScanTable) {
-  const int kEdges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
-                        0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
-                        0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  const int kEdges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                        0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                        0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
   std::string text;
   for (int a : kEdges) {
     for (int b : kEdges) {
@@ -88,8 +89,9 @@ TEST(UTF8ValidityTest, LengthsStayInsideTheText) {
   for (size_t size : {16u, 32u, 17u}) {
     std::unique_ptr<char[]> text(new char[size]);
     std::fill_n(text.get(), size, 'a');
-    EXPECT_EQ(StructurallyValidUTF8Length(text.get(), static_cast<int32_t>(size)),
-              static_cast<int32_t>(size));
+    EXPECT_EQ(
+        StructurallyValidUTF8Length(text.get(), static_cast<int32_t>(size)),
+        static_cast<int32_t>(size));
   }
 }
 
@@ -171,9 +173,15 @@ TEST(UTF8ValidityTest, CordsAreCheckedAcrossChunkBoundaries) {
       {{}, true},
       {{"abc", "def"}, true},
       {{"\xF0", "\x9F", "\x98\x80"}, true},
-      {{"a\xE4", "\xB8\xAD" "b"}, true},
+      {{"a\xE4",
+        "\xB8\xAD"
+        "b"},
+       true},
       {{"abc", "de\xFF"}, false},
-      {{"\xFF" "abcd", "ef"}, false},
+      {{"\xFF"
+        "abcd",
+        "ef"},
+       false},
       {{"\xE4\xB8"}, false},
       {{"\xED\xA0", "\x80"}, false},
       {{"\xE4", "\xB8", "x"}, false},
@@ -202,11 +210,11 @@ TEST(UTF8ValidityTest, InterchangeValidCodePoints) {
     int32_t c;
     bool valid;
   } kCases[] = {
-      {-1, false},      {0, false},       {0x09, true},     {0x0B, false},
-      {0x20, true},     {0x7E, true},     {0x7F, false},    {0x9F, false},
-      {0xA0, true},     {0xD7FF, true},   {0xD800, false},  {0xDFFF, false},
-      {0xE000, true},   {0xFDCF, true},   {0xFDD0, false},  {0xFDEF, false},
-      {0xFDF0, true},   {0xFFFD, true},   {0xFFFE, false},  {0x1FFFE, false},
+      {-1, false},      {0, false},        {0x09, true},      {0x0B, false},
+      {0x20, true},     {0x7E, true},      {0x7F, false},     {0x9F, false},
+      {0xA0, true},     {0xD7FF, true},    {0xD800, false},   {0xDFFF, false},
+      {0xE000, true},   {0xFDCF, true},    {0xFDD0, false},   {0xFDEF, false},
+      {0xFDF0, true},   {0xFFFD, true},    {0xFFFE, false},   {0x1FFFE, false},
       {0x10FFFD, true}, {0x10FFFF, false}, {0x110000, false},
   };
   for (const auto& c : kCases) {
@@ -219,7 +227,9 @@ TEST(UTF8BoundaryTest, StartsWithValidScalar) {
   EXPECT_TRUE(StartsWithValidScalar("a\xFF"));
   EXPECT_TRUE(StartsWithValidScalar("\xEF\xBF\xBD"));
   EXPECT_FALSE(StartsWithValidScalar("\xED\xA0\x80"));
-  EXPECT_FALSE(StartsWithValidScalar("\xFF" "a"));
+  EXPECT_FALSE(
+      StartsWithValidScalar("\xFF"
+                            "a"));
   EXPECT_FALSE(StartsWithValidScalar("\xE4\xB8"));
 }
 
@@ -233,8 +243,12 @@ TEST(UTF8BoundaryTest, TrimToWholeUTF8Chars) {
       {"\x80", ""},
       {"\xE4\xB8", ""},
       {"A\xE4\xB8\xAD\x80", "A\xE4\xB8\xAD"},
-      {"\x80\x80" "ab\xC3", "ab"},
-      {"\xB8\xAD" "ab\xC3\xA9", "ab\xC3\xA9"},
+      {"\x80\x80"
+       "ab\xC3",
+       "ab"},
+      {"\xB8\xAD"
+       "ab\xC3\xA9",
+       "ab\xC3\xA9"},
       {"ab\xF0\x9F\x98", "ab"},
   };
   for (const auto& c : kCases) {
@@ -245,7 +259,9 @@ TEST(UTF8BoundaryTest, TrimToWholeUTF8Chars) {
 }
 
 TEST(UTF8BoundaryTest, CutPositionsAndFirstCharacters) {
-  const char* text = "a\xE4\xB8\xAD" "b";
+  const char* text =
+      "a\xE4\xB8\xAD"
+      "b";
   EXPECT_EQ(UTF8CutPosition(text, 0), 0);
   EXPECT_EQ(UTF8CutPosition(text, 1), 1);
   EXPECT_EQ(UTF8CutPosition(text, 2), 1);
@@ -255,7 +271,11 @@ TEST(UTF8BoundaryTest, CutPositionsAndFirstCharacters) {
   EXPECT_EQ(UTF8CutPosition("\xE4\xB8\xAD", 3), 3);
   EXPECT_EQ(UTF8CutPosition("\x80\x80", 2), 0);
 
-  EXPECT_TRUE(SameFirstUTF8Char("\xE4\xB8\xAD" "x", "\xE4\xB8\xAD" "y"));
+  EXPECT_TRUE(
+      SameFirstUTF8Char("\xE4\xB8\xAD"
+                        "x",
+                        "\xE4\xB8\xAD"
+                        "y"));
   EXPECT_FALSE(SameFirstUTF8Char("\xE4\xB8\xAD", "\xE4\xB8\xAE"));
   EXPECT_TRUE(SameFirstUTF8Char("ab", "ax"));
   EXPECT_FALSE(SameFirstUTF8Char("ab", "b"));

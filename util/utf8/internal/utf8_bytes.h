@@ -19,8 +19,7 @@ inline bool IsContinuationByte(char byte) {
 // 0xB one byte (continuation bytes included), 0xC and 0xD two, 0xE three,
 // 0xF four.
 inline int SequenceLengthByNibble(uint8_t first) {
-  constexpr int kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1,
-                                1, 1, 1, 1, 2, 2, 3, 4};
+  constexpr int kLengths[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
   return kLengths[first >> 4];
 }
 inline int SequenceLengthByNibble(char first) {

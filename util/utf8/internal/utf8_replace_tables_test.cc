@@ -5,6 +5,7 @@
 
 #include "util/utf8/internal/utf8_replace_tables.h"
 
+#include <gtest/gtest.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -14,7 +15,6 @@
 #include <map>
 #include <string>
 
-#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8statetable.h"
 
 namespace {
@@ -57,10 +57,9 @@ std::string Replaced(const UTF8StateTable& table, const std::string& text,
                      bool plain_text = false) {
   std::string output(text.size() + 16, '\0');
   int32_t consumed, filled, changed;
-  const int exit = GenericReplace(table, text, output.data(),
-                                  static_cast<int32_t>(output.size()),
-                                  plain_text, &consumed, &filled, &changed,
-                                  nullptr);
+  const int exit = GenericReplace(
+      table, text, output.data(), static_cast<int32_t>(output.size()),
+      plain_text, &consumed, &filled, &changed, nullptr);
   EXPECT_EQ(exit, kExitOK) << testing::PrintToString(text);
   EXPECT_EQ(static_cast<size_t>(consumed), text.size());
   output.resize(filled);
@@ -99,8 +98,8 @@ icu::UnicodeString Simple(UChar32 (*map)(UChar32), UChar32 c) {
 }
 
 // Full-width digits and letters to ASCII, over `base`.
-icu::UnicodeString FoldWidth(UChar32 c,
-                             const std::function<icu::UnicodeString(UChar32)>& base) {
+icu::UnicodeString FoldWidth(
+    UChar32 c, const std::function<icu::UnicodeString(UChar32)>& base) {
   if (c >= 0xFF10 && c <= 0xFF19) return icu::UnicodeString(c - 0xFF10 + '0');
   if (c >= 0xFF21 && c <= 0xFF3A) return icu::UnicodeString(c - 0xFF21 + 'a');
   if (c >= 0xFF41 && c <= 0xFF5A) return icu::UnicodeString(c - 0xFF41 + 'a');
@@ -116,7 +115,8 @@ bool HasDecompositionType(UChar32 c, UDecompositionType type) {
 icu::UnicodeString Decomposition(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString decomposition;
-  icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(c, decomposition);
+  icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(c,
+                                                                 decomposition);
   return decomposition;
 }
 
@@ -124,7 +124,8 @@ icu::UnicodeString NarrowDecomposition(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString decomposition;
   if (c >= 0xFF65 && c <= 0xFF9F &&
-      icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(c, decomposition)) {
+      icu::Normalizer2::getNFKDInstance(status)->getRawDecomposition(
+          c, decomposition)) {
     return decomposition;
   }
   return icu::UnicodeString(c);
@@ -138,9 +139,12 @@ TEST(CaseTablesTest, FullCaseFolding) {
 }
 
 TEST(CaseTablesTest, SimpleLowerUpperAndTitleCase) {
-  ExpectEveryCharacter(kLowerCaseTable, [](UChar32 c) { return Simple(u_tolower, c); });
-  ExpectEveryCharacter(kUpperCaseTable, [](UChar32 c) { return Simple(u_toupper, c); });
-  ExpectEveryCharacter(kTitleCaseTable, [](UChar32 c) { return Simple(u_totitle, c); });
+  ExpectEveryCharacter(kLowerCaseTable,
+                       [](UChar32 c) { return Simple(u_tolower, c); });
+  ExpectEveryCharacter(kUpperCaseTable,
+                       [](UChar32 c) { return Simple(u_toupper, c); });
+  ExpectEveryCharacter(kTitleCaseTable,
+                       [](UChar32 c) { return Simple(u_totitle, c); });
 }
 
 TEST(CaseTablesTest, LowerCaseWithWidthAndKanaFolding) {
@@ -158,13 +162,15 @@ TEST(CaseTablesTest, VoicedMarksJoinExactlyTheLettersThatTakeThem) {
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   for (UChar32 letter = 0xFF65; letter <= 0xFF9F; ++letter) {
     for (UChar32 mark : {0xFF9E, 0xFF9F}) {
-      const bool joins =
-          mark == 0xFF9E ? letter == 0xFF73 || (letter >= 0xFF76 && letter <= 0xFF84) ||
-                               (letter >= 0xFF8A && letter <= 0xFF8E)
-                         : letter >= 0xFF8A && letter <= 0xFF8E;
+      const bool joins = mark == 0xFF9E
+                             ? letter == 0xFF73 ||
+                                   (letter >= 0xFF76 && letter <= 0xFF84) ||
+                                   (letter >= 0xFF8A && letter <= 0xFF8E)
+                             : letter >= 0xFF8A && letter <= 0xFF8E;
       icu::UnicodeString pair = NarrowDecomposition(letter);
       pair += NarrowDecomposition(mark);
-      const icu::UnicodeString want = joins ? nfc->normalize(pair, status) : pair;
+      const icu::UnicodeString want =
+          joins ? nfc->normalize(pair, status) : pair;
       icu::UnicodeString input(letter);
       input += mark;
       EXPECT_EQ(Replaced(kLowerCaseWidthKanaTable, Utf8(input)), Utf8(want))
@@ -217,11 +223,16 @@ TEST(WidthTablesTest, KatakanaToHalfWidth) {
       kKatakanaToHalfWidthReplace,
       [&](UChar32 c) -> icu::UnicodeString {
         switch (c) {
-          case 0x300E: return icu::UnicodeString(static_cast<UChar32>(0xFF62));
-          case 0x300F: return icu::UnicodeString(static_cast<UChar32>(0xFF63));
-          case 0x309B: return icu::UnicodeString(static_cast<UChar32>(0xFF9E));
-          case 0x309C: return icu::UnicodeString(static_cast<UChar32>(0xFF9F));
-          default: break;
+          case 0x300E:
+            return icu::UnicodeString(static_cast<UChar32>(0xFF62));
+          case 0x300F:
+            return icu::UnicodeString(static_cast<UChar32>(0xFF63));
+          case 0x309B:
+            return icu::UnicodeString(static_cast<UChar32>(0xFF9E));
+          case 0x309C:
+            return icu::UnicodeString(static_cast<UChar32>(0xFF9F));
+          default:
+            break;
         }
         const auto found = narrow.find(c);
         if (found != narrow.end()) return found->second;

@@ -114,13 +114,26 @@ int EscapeRune(Rune rune, char* out) {
   constexpr char kHex[] = "0123456789ABCDEF";
   const char* named = nullptr;
   switch (rune) {
-    case '\t': named = "\\t"; break;
-    case '\n': named = "\\n"; break;
-    case '\r': named = "\\r"; break;
-    case '"': named = "\\\""; break;
-    case '\'': named = "\\'"; break;
-    case '\\': named = "\\\\"; break;
-    default: break;
+    case '\t':
+      named = "\\t";
+      break;
+    case '\n':
+      named = "\\n";
+      break;
+    case '\r':
+      named = "\\r";
+      break;
+    case '"':
+      named = "\\\"";
+      break;
+    case '\'':
+      named = "\\'";
+      break;
+    case '\\':
+      named = "\\\\";
+      break;
+    default:
+      break;
   }
   if (named != nullptr) {
     std::memcpy(out, named, 2);
@@ -180,8 +193,8 @@ void LowerCaseUTF8(const char* source, int32_t length, char* destination,
           bytes_written,
           [offset_map](absl::string_view valid, char* out, int32_t room,
                        int32_t* consumed, int32_t* filled, int32_t* changed) {
-            return LowerCaseReplace(valid, out, room, consumed, filled,
-                                    changed, /*simple=*/true,
+            return LowerCaseReplace(valid, out, room, consumed, filled, changed,
+                                    /*simple=*/true,
                                     /*fold_kana=*/false, offset_map);
           });
 }
@@ -200,23 +213,22 @@ void LowerCaseFoldWidthUTF8(const char* source, int32_t length, bool fold_kana,
           [fold_kana, offset_map](absl::string_view valid, char* out,
                                   int32_t room, int32_t* consumed,
                                   int32_t* filled, int32_t* changed) {
-            return LowerCaseReplace(valid, out, room, consumed, filled,
-                                    changed, /*simple=*/false, fold_kana,
-                                    offset_map);
+            return LowerCaseReplace(valid, out, room, consumed, filled, changed,
+                                    /*simple=*/false, fold_kana, offset_map);
           });
 }
 
 std::string LowerCaseFoldWidthUTF8String(absl::string_view source,
                                          bool fold_kana,
                                          OffsetMap* offset_map) {
-  return RunGrowing(
-      source, source.size() + 8,
-      [fold_kana, offset_map](absl::string_view valid, char* out, int32_t room,
-                              int32_t* consumed, int32_t* filled,
-                              int32_t* changed) {
-        return LowerCaseReplace(valid, out, room, consumed, filled, changed,
-                                /*simple=*/false, fold_kana, offset_map);
-      });
+  return RunGrowing(source, source.size() + 8,
+                    [fold_kana, offset_map](absl::string_view valid, char* out,
+                                            int32_t room, int32_t* consumed,
+                                            int32_t* filled, int32_t* changed) {
+                      return LowerCaseReplace(
+                          valid, out, room, consumed, filled, changed,
+                          /*simple=*/false, fold_kana, offset_map);
+                    });
 }
 
 void UpperCaseUTF8(const char* source, int32_t length, char* destination,
@@ -253,8 +265,8 @@ void ScanThenReplace(const char* source, int32_t length, bool plain_text,
     if (static_cast<size_t>(unchanged) == valid.size()) return;
     int32_t consumed, filled, changed;
     GenericReplaceAll(replace_table, valid.substr(unchanged),
-                      destination + unchanged, capacity - unchanged,
-                      plain_text, &consumed, &filled, &changed, nullptr);
+                      destination + unchanged, capacity - unchanged, plain_text,
+                      &consumed, &filled, &changed, nullptr);
     *bytes_consumed += consumed;
     *bytes_written += filled;
   });
@@ -272,13 +284,12 @@ std::string FullWidthToAsciiString(absl::string_view source, bool plain_text) {
   std::string result;
   OnValidUTF8(source, source.size(), [&](absl::string_view text) {
     // Entities grow a character at most to twice its length.
-    result = RunWidthPasses(text, [plain_text](absl::string_view rest,
-                                              char* out, int32_t room,
-                                              int32_t* consumed,
-                                              int32_t* written) {
-      FullWidthToAscii(rest.data(), static_cast<int32_t>(rest.size()),
-                       plain_text, out, room, consumed, written);
-    });
+    result = RunWidthPasses(
+        text, [plain_text](absl::string_view rest, char* out, int32_t room,
+                           int32_t* consumed, int32_t* written) {
+          FullWidthToAscii(rest.data(), static_cast<int32_t>(rest.size()),
+                           plain_text, out, room, consumed, written);
+        });
   });
   return result;
 }
@@ -314,12 +325,12 @@ std::string KatakanaToHalfWidthString(absl::string_view source) {
   std::string result;
   OnValidUTF8(source, source.size(), [&](absl::string_view text) {
     // A voiced letter at most doubles.
-    result = RunWidthPasses(text, [](absl::string_view rest, char* out,
-                                     int32_t room, int32_t* consumed,
-                                     int32_t* written) {
-      KatakanaToHalfWidth(rest.data(), static_cast<int32_t>(rest.size()), out,
-                          room, consumed, written);
-    });
+    result =
+        RunWidthPasses(text, [](absl::string_view rest, char* out, int32_t room,
+                                int32_t* consumed, int32_t* written) {
+          KatakanaToHalfWidth(rest.data(), static_cast<int32_t>(rest.size()),
+                              out, room, consumed, written);
+        });
   });
   return result;
 }

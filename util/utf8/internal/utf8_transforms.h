@@ -2,10 +2,11 @@
 #define PELKO_UTIL_UTF8_INTERNAL_UTF8_TRANSFORMS_H_
 
 // Ready-made transforms of UTF-8 text: case folding, lower, upper and title
-// case, folding of full and half width, and escaping into printable ASCII. They take any bytes: text that
-// is not structurally valid UTF-8 is logged at ERROR ("Invalid UTF-8: " and
-// the escaped source) and every invalid byte becomes a space first, so the
-// counts then refer to that repaired copy, which has the source's length.
+// case, folding of full and half width, and escaping into printable ASCII. They
+// take any bytes: text that is not structurally valid UTF-8 is logged at ERROR
+// ("Invalid UTF-8: " and the escaped source) and every invalid byte becomes a
+// space first, so the counts then refer to that repaired copy, which has the
+// source's length.
 //
 // Buffer forms write at most `capacity` bytes and report how far they got
 // through `bytes_consumed` and `bytes_written`; the case and width

@@ -1,12 +1,13 @@
 #include "util/utf8/internal/utf8_transforms.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "absl/strings/escaping.h"
 #include "base/log_severity.h"
 #include "base/testing/recording_log_sink.h"
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include "util/utf8/internal/case_replace.h"
 
 namespace {
@@ -23,9 +24,11 @@ TEST(CaseTransformsTest, StringForms) {
   EXPECT_EQ(FoldCaseUTF8String("Stra" + kSharpS + "E \xEF\xAC\x81"),
             "strasse fi");  // U+FB01
   EXPECT_EQ(LowerCaseUTF8String(kCapitalSharpS), kSharpS);
-  EXPECT_EQ(LowerCaseUTF8String("Stra" + kSharpS + "E"), "stra" + kSharpS + "e");
+  EXPECT_EQ(LowerCaseUTF8String("Stra" + kSharpS + "E"),
+            "stra" + kSharpS + "e");
   EXPECT_EQ(LowerCaseUTF8String("\xC4\xB0"), "i");  // U+0130
-  EXPECT_EQ(UpperCaseUTF8String("stra" + kSharpS + "e"), "STRA" + kSharpS + "E");
+  EXPECT_EQ(UpperCaseUTF8String("stra" + kSharpS + "e"),
+            "STRA" + kSharpS + "E");
   EXPECT_EQ(TitleCaseUTF8String("\xC7\x86"), "\xC7\x85");
   EXPECT_EQ(TitleCaseUTF8String("\xC7\x84"), "\xC7\x85");
   EXPECT_EQ(FoldCaseUTF8String(""), "");
@@ -52,23 +55,28 @@ TEST(CaseTransformsTest, StringFormsGrowPastTheirFirstBuffer) {
 
 TEST(CaseTransformsTest, WidthAndKanaFolding) {
   OffsetMap map;
-  EXPECT_EQ(LowerCaseFoldWidthUTF8String("\xEF\xBD\xB6\xEF\xBE\x9E", true, &map),
-            "\xE3\x82\xAC");
+  EXPECT_EQ(
+      LowerCaseFoldWidthUTF8String("\xEF\xBD\xB6\xEF\xBE\x9E", true, &map),
+      "\xE3\x82\xAC");
   EXPECT_EQ(map.DebugString(), "{Offsetmap icu::Edits: =3 -3}");
   EXPECT_EQ(LowerCaseFoldWidthUTF8String("\xEF\xBC\xA1", true, nullptr), "a");
   EXPECT_EQ(LowerCaseFoldWidthUTF8String("\xEF\xBC\xA1", false, nullptr), "a");
   // Without kana folding the half-width letters stay.
   EXPECT_EQ(LowerCaseFoldWidthUTF8String("\xEF\xBD\xB6", false, nullptr),
             "\xEF\xBD\xB6");
-  EXPECT_EQ(LowerCaseFoldWidthUTF8String("\xEF\xBE\x8A\xEF\xBE\x9F", true, nullptr),
-            "\xE3\x83\x91");
+  EXPECT_EQ(
+      LowerCaseFoldWidthUTF8String("\xEF\xBE\x8A\xEF\xBE\x9F", true, nullptr),
+      "\xE3\x83\x91");
 }
 
 TEST(CaseTransformsTest, OffsetMapsCoverTheWholeText) {
   OffsetMap map;
   // "AB", a full-width A (3 bytes into 1), "c".
-  EXPECT_EQ(LowerCaseFoldWidthUTF8String("AB\xEF\xBC\xA1" "c", false, &map),
-            "aba" "c");
+  EXPECT_EQ(LowerCaseFoldWidthUTF8String("AB\xEF\xBC\xA1"
+                                         "c",
+                                         false, &map),
+            "aba"
+            "c");
   EXPECT_EQ(map.MapBack(2), 2);
   EXPECT_EQ(map.MapBack(3), 5);
   EXPECT_EQ(map.MapForward(5), 3);
@@ -76,10 +84,14 @@ TEST(CaseTransformsTest, OffsetMapsCoverTheWholeText) {
   OffsetMap lower_map;
   char output[16];
   int32_t consumed, written;
-  const std::string text = "Ab\xC8\xBA" "C";
+  const std::string text =
+      "Ab\xC8\xBA"
+      "C";
   LowerCaseUTF8(text.data(), static_cast<int32_t>(text.size()), output,
                 sizeof(output), &consumed, &written, &lower_map);
-  EXPECT_EQ(std::string(output, written), "ab\xE2\xB1\xA5" "c");
+  EXPECT_EQ(std::string(output, written),
+            "ab\xE2\xB1\xA5"
+            "c");
   EXPECT_EQ(consumed, 5);
   EXPECT_EQ(lower_map.MapBack(5), 4);
 }
@@ -101,7 +113,9 @@ TEST(CaseTransformsTest, BufferFormsNeedRoomForTheSource) {
 
 TEST(CaseTransformsTest, InvalidInputIsLoggedAndRepairedFirst) {
   ScopedRecordingLogSink sink;
-  EXPECT_EQ(FoldCaseUTF8String("A\xFF" "B"), "a b");
+  EXPECT_EQ(FoldCaseUTF8String("A\xFF"
+                               "B"),
+            "a b");
   EXPECT_EQ(UpperCaseUTF8String("a\xE4\xB8"), "A  ");
   const auto entries = sink.entries();
   ASSERT_EQ(entries.size(), 2u);
@@ -140,14 +154,17 @@ TEST(LowerCaseWidthKanaToStringTest, MakesProgressOnGrowingCharacters) {
     growing += "\xC8\xBA";
     lowered += "\xE2\xB1\xA5";
   }
-  EXPECT_EQ(LowerCaseWidthKanaToString(growing.data(),
-                                       static_cast<int32_t>(growing.size()),
-                                       &output),
+  EXPECT_EQ(LowerCaseWidthKanaToString(
+                growing.data(), static_cast<int32_t>(growing.size()), &output),
             40);
   EXPECT_EQ(output, lowered);
-  EXPECT_EQ(LowerCaseWidthKanaToString("\xEF\xBD\xB6\xEF\xBE\x9E" "A", 7, &output),
+  EXPECT_EQ(LowerCaseWidthKanaToString("\xEF\xBD\xB6\xEF\xBE\x9E"
+                                       "A",
+                                       7, &output),
             2);
-  EXPECT_EQ(output, "\xE3\x82\xAC" "a");
+  EXPECT_EQ(output,
+            "\xE3\x82\xAC"
+            "a");
   EXPECT_EQ(LowerCaseWidthKanaToString("", 0, &output), 0);
   EXPECT_EQ(output, "");
 }
@@ -155,8 +172,9 @@ TEST(LowerCaseWidthKanaToStringTest, MakesProgressOnGrowingCharacters) {
 TEST(WidthTransformsTest, FullWidthToAscii) {
   EXPECT_EQ(FullWidthToAsciiString("\xEF\xBC\x9C", true), "<");
   EXPECT_EQ(FullWidthToAsciiString("\xEF\xBC\x9C", false), "&lt;");
-  EXPECT_EQ(FullWidthToAsciiString("a\xE3\x80\x80\xEF\xBC\xA1\xEF\xBF\xA5", true),
-            "a A\xC2\xA5");  // U+3000, U+FF21, U+FFE5
+  EXPECT_EQ(
+      FullWidthToAsciiString("a\xE3\x80\x80\xEF\xBC\xA1\xEF\xBF\xA5", true),
+      "a A\xC2\xA5");  // U+3000, U+FF21, U+FFE5
   // One level of decomposition: U+FFE3 is U+00AF, not a space and U+0304.
   EXPECT_EQ(FullWidthToAsciiString("\xEF\xBF\xA3", true), "\xC2\xAF");
   // Entities grow past the source's length, over several passes.
@@ -185,7 +203,8 @@ TEST(WidthTransformsTest, FullWidthAlnumToAscii) {
 }
 
 TEST(WidthTransformsTest, KatakanaToHalfWidth) {
-  EXPECT_EQ(KatakanaToHalfWidthString("\xE3\x82\xAC"), "\xEF\xBD\xB6\xEF\xBE\x9E");
+  EXPECT_EQ(KatakanaToHalfWidthString("\xE3\x82\xAC"),
+            "\xEF\xBD\xB6\xEF\xBE\x9E");
   EXPECT_EQ(KatakanaToHalfWidthString("a\xE3\x82\xA2\xE3\x83\x91"),
             "a\xEF\xBD\xB1\xEF\xBE\x8A\xEF\xBE\x9F");  // a, U+30A2, U+30D1
   // The buffer form stops before a letter that does not fit.
@@ -215,7 +234,9 @@ TEST(EscapeTest, StringForm) {
 }
 
 TEST(EscapeTest, BufferFormStopsBeforeAnEscapeThatDoesNotFit) {
-  const std::string text = "ab\xC3\xA9" "c";
+  const std::string text =
+      "ab\xC3\xA9"
+      "c";
   char output[16];
   int32_t consumed, written;
   EscapeUTF8(text.data(), 5, output, 7, &consumed, &written);
@@ -233,7 +254,9 @@ TEST(EscapeTest, BufferFormStopsBeforeAnEscapeThatDoesNotFit) {
 
 TEST(EscapeTest, InvalidInputBecomesSpaces) {
   ScopedRecordingLogSink sink;
-  EXPECT_EQ(EscapeUTF8String("A\xFF" "B"), "A B");
+  EXPECT_EQ(EscapeUTF8String("A\xFF"
+                             "B"),
+            "A B");
   EXPECT_THAT(sink.texts(), ElementsAre("Invalid UTF-8: A\\xff\\x42"));
 }
 

@@ -105,10 +105,12 @@ int GenericScan(const UTF8StateTable& table, absl::string_view text,
         src += 8;
         continue;
       }
-      if ((flags[src[0]] | flags[src[1]] | flags[src[2]] | flags[src[3]]) != 0) {
+      if ((flags[src[0]] | flags[src[1]] | flags[src[2]] | flags[src[3]]) !=
+          0) {
         break;
       }
-      if ((flags[src[4]] | flags[src[5]] | flags[src[6]] | flags[src[7]]) != 0) {
+      if ((flags[src[4]] | flags[src[5]] | flags[src[6]] | flags[src[7]]) !=
+          0) {
         src += 4;
         break;
       }
@@ -128,7 +130,8 @@ int GenericScan(const UTF8StateTable& table, absl::string_view text,
         *bytes_consumed = static_cast<int32_t>(end - start);
         return kExitOK;
       }
-      *bytes_consumed = static_cast<int32_t>(CharacterStart(start, end) - start);
+      *bytes_consumed =
+          static_cast<int32_t>(CharacterStart(start, end) - start);
       return kExitBadUTF8;
     }
     if (!between_characters) src = CharacterStart(start, src);
@@ -144,8 +147,9 @@ int GenericScanSkipAscii(const UTF8StateTable& table, absl::string_view text,
   const auto* const start = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* const end = start + text.size();
   const uint8_t* src = start;
-  while (end - src >= 8 &&
-         ((utf8_internal::LoadWord32(src) | utf8_internal::LoadWord32(src + 4)) & 0x80808080) == 0) {
+  while (end - src >= 8 && ((utf8_internal::LoadWord32(src) |
+                             utf8_internal::LoadWord32(src + 4)) &
+                            0x80808080) == 0) {
     src += 8;
   }
   while (src < end && *src < 0x80) ++src;
@@ -169,8 +173,8 @@ uint16_t LookupProperty2(const UTF8StateTable2& table, const char** cursor,
   return Lookup(table, cursor, remaining, ChainedValue<uint16_t>);
 }
 
-uint8_t LookupPropertyRelative(const UTF8StateTable& table,
-                               const char** cursor, int32_t* remaining) {
+uint8_t LookupPropertyRelative(const UTF8StateTable& table, const char** cursor,
+                               int32_t* remaining) {
   return Lookup(table, cursor, remaining, RelativeValue);
 }
 

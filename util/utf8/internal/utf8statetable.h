@@ -20,13 +20,13 @@
 class OffsetMap;
 
 enum StateTableExit {
-  kExitDstFull = 239,   // replacement ran out of output space; never stored
-  kExitBadUTF8 = 240,   // not UTF-8, or the input ends inside a character
-  kExitOK = 241,        // the whole input was processed
-  kExitReject = 242,    // a well-formed character the table refuses
-  kExitReplace1 = 243,  // replacement: the last byte is replaced
-  kExitReplace2 = 244,  // ... the last two bytes
-  kExitReplace3 = 245,  // ... the last three bytes
+  kExitDstFull = 239,    // replacement ran out of output space; never stored
+  kExitBadUTF8 = 240,    // not UTF-8, or the input ends inside a character
+  kExitOK = 241,         // the whole input was processed
+  kExitReject = 242,     // a well-formed character the table refuses
+  kExitReplace1 = 243,   // replacement: the last byte is replaced
+  kExitReplace2 = 244,   // ... the last two bytes
+  kExitReplace3 = 245,   // ... the last three bytes
   kExitReplace21 = 246,  // the last two bytes become one
   kExitReplace31 = 247,  // the last three bytes become one
   kExitReplace32 = 248,  // the last three bytes become two
@@ -96,8 +96,8 @@ uint16_t LookupProperty2(const UTF8StateTable2& table, const char** cursor,
 // byte of a character is looked up in a row that a block, chosen by the
 // value of the first (two) bytes, selects by a signed row offset stored in
 // the block's first row for the second (third) byte. A block is 16 rows.
-uint8_t LookupPropertyRelative(const UTF8StateTable& table,
-                               const char** cursor, int32_t* remaining);
+uint8_t LookupPropertyRelative(const UTF8StateTable& table, const char** cursor,
+                               int32_t* remaining);
 
 // Whether the value stored for the one character at the start of the
 // `length` bytes at `character` is nonzero. A character cut off by `length`

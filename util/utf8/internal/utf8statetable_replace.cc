@@ -1,12 +1,11 @@
 // The replacement engines of the UTF-8 state tables.
 
-#include "util/utf8/internal/utf8statetable.h"
-
 #include <cstring>
 
 #include "base/logging.h"
 #include "util/utf8/internal/offsetmap.h"
 #include "util/utf8/internal/utf8_bytes.h"
+#include "util/utf8/internal/utf8statetable.h"
 
 namespace {
 
@@ -114,7 +113,7 @@ void FoldVoicedMark(uint8_t last, ReplacePass* pass) {
     if (last == 0x80) {          // U+30BF: U+30C0 crosses a byte boundary
       letter_end[-2] = 0x83;
       letter_end[-1] = 0x80;
-    } else if (last == 0xB3) {   // U+30A6 becomes U+30F4
+    } else if (last == 0xB3) {  // U+30A6 becomes U+30F4
       letter_end[-2] = 0x83;
       letter_end[-1] = 0xB4;
     } else {
@@ -167,7 +166,7 @@ int RunPass(const UTF8StateTableOf<Entry>& table, ReplacePass* pass) {
     if (!Traits::IsExit(entry)) break;  // the end of the input
     int exit = Traits::Code(entry);
     uint8_t* const out = pass->dst;  // just after the copy of b
-    bool replaced = true;  // by one of the direct exits
+    bool replaced = true;            // by one of the direct exits
     switch (exit) {
       case kExitReplace1:
         out[-1] = Low(below(b, 1));

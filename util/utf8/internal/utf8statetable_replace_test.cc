@@ -1,9 +1,10 @@
 // The replacement engines over small hand-built tables.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "util/utf8/internal/offsetmap.h"
 #include "util/utf8/internal/utf8statetable.h"
 
@@ -52,20 +53,21 @@ struct ReplaceTable {
 ReplaceTable<uint8_t> OneByteTable() {
   ReplaceTable<uint8_t> t(11, 1,
                           {
-                              {1, 3, 0},            // 0: x into "xyz"
-                              {1, 1 | 0x80, 3},     // 1: q into "Q", or
-                              {1, 3, 4},            // 2: "&q;" in markup
-                              {1 | 0x80, 1, 7},     // 3: r into "R", state 4
-                              {1, 0, 9},            // 4: d deleted
-                              {0, 0, 0},            // 5: unused
-                              {3, 6, 9},            // 6: into "ABCDEF"
+                              {1, 3, 0},         // 0: x into "xyz"
+                              {1, 1 | 0x80, 3},  // 1: q into "Q", or
+                              {1, 3, 4},         // 2: "&q;" in markup
+                              {1 | 0x80, 1, 7},  // 3: r into "R", state 4
+                              {1, 0, 9},         // 4: d deleted
+                              {0, 0, 0},         // 5: unused
+                              {3, 6, 9},         // 6: into "ABCDEF"
                           },
-                          "xyzQ&q;R\x04" "ABCDEF");
+                          "xyzQ&q;R\x04"
+                          "ABCDEF");
   t.Set(0, 0x00, 0x7F, 0);
   t.Set(0, 'a', kExitReplace1);
   t.Set(1, 'a', 'A');
-  for (const auto& [byte, index] :
-       std::vector<std::pair<int, int>>{{'x', 0}, {'q', 1}, {'r', 3}, {'d', 4}}) {
+  for (const auto& [byte, index] : std::vector<std::pair<int, int>>{
+           {'x', 0}, {'q', 1}, {'r', 3}, {'d', 4}}) {
     t.Set(0, byte, kExitRemap1);
     t.Set(1, byte, index);
   }
@@ -74,7 +76,7 @@ ReplaceTable<uint8_t> OneByteTable() {
   t.Set(0, 0xE4, 6);
 
   t.Set(4, 0x80, 0xBF, 0);
-  t.Set(4, 0xA9, kExitReplace1);   // é into É
+  t.Set(4, 0xA9, kExitReplace1);  // é into É
   t.Set(5, 0xA9, 0x89);
   t.Set(4, 0xA8, kExitReplace21);  // è into e
   t.Set(5, 0xA8, 'e');
@@ -166,7 +168,8 @@ TEST(GenericReplaceTest, DirectAndRemapExits) {
 
 TEST(GenericReplaceTest, AlternatesAreForMarkup) {
   const ReplaceTable<uint8_t> t = OneByteTable();
-  ExpectResult(Replace(t.table, "q", 1, true), {kExitOK, "Q", 1, 1, " =1"}, "q");
+  ExpectResult(Replace(t.table, "q", 1, true), {kExitOK, "Q", 1, 1, " =1"},
+               "q");
   ExpectResult(Replace(t.table, "q", 3, false),
                {kExitOK, "&q;", 1, 1, " =1 +2"}, "q");
 }
@@ -263,12 +266,15 @@ TEST(GenericReplaceTest, HalfWidthVoicedMarksJoinTheLetterBefore) {
   const std::string kSemiVoiced = "\xEF\xBE\x9F";
   const Case kCases[] = {
       {"\xEF\xBD\xB6" + kVoiced, 6, {kExitOK, "\xE3\x82\xAC", 6, 1, " =3 -3"}},
-      {"\xEF\xBE\x8A" + kSemiVoiced, 6, {kExitOK, "\xE3\x83\x91", 6, 1, " =3 -3"}},
+      {"\xEF\xBE\x8A" + kSemiVoiced,
+       6,
+       {kExitOK, "\xE3\x83\x91", 6, 1, " =3 -3"}},
       {"\xEF\xBE\x8A" + kVoiced, 6, {kExitOK, "\xE3\x83\x90", 6, 1, " =3 -3"}},
       {"\xEF\xBD\xB3" + kVoiced, 6, {kExitOK, "\xE3\x83\xB4", 6, 1, " =3 -3"}},
       {"\xEF\xBE\x80" + kVoiced, 6, {kExitOK, "\xE3\x83\x80", 6, 1, " =3 -3"}},
       // A semi-voiced mark after another letter stays as it is.
-      {"\xEF\xBD\xB6" + kSemiVoiced, 6,
+      {"\xEF\xBD\xB6" + kSemiVoiced,
+       6,
        {kExitOK, "\xE3\x82\xAB" + kSemiVoiced, 6, 1, " =6"}},
       // A letter at the end, and a mark with nothing to join.
       {"\xEF\xBD\xB6", 3, {kExitOK, "\xE3\x82\xAB", 3, 1, " =3"}},
@@ -365,8 +371,9 @@ TEST(AsciiLowerFastPathTest, LowersTheAsciiPrefixAWordAtATime) {
   }
   char small[2];
   int32_t consumed, filled, changed;
-  EXPECT_EQ(AsciiLowerFastPath("ABC", 3, small, 2, &consumed, &filled, &changed),
-            kExitDstFull);
+  EXPECT_EQ(
+      AsciiLowerFastPath("ABC", 3, small, 2, &consumed, &filled, &changed),
+      kExitDstFull);
   EXPECT_EQ(consumed, 0);
 }
 

@@ -1,10 +1,11 @@
 #include "util/utf8/internal/utf8statetable.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "util/utf8/internal/utf8_validity_tables.h"
 
 namespace {
@@ -18,13 +19,15 @@ struct ScanCase {
   int consumed;
 };
 
-void ExpectScans(const UTF8StateTable& table, const std::vector<ScanCase>& cases) {
+void ExpectScans(const UTF8StateTable& table,
+                 const std::vector<ScanCase>& cases) {
   for (const ScanCase& c : cases) {
     // An exact-size copy, so that a read past the end shows.
     std::unique_ptr<char[]> copy(new char[c.text.size()]);
     c.text.copy(copy.get(), c.text.size());
     int32_t consumed = -1;
-    EXPECT_EQ(GenericScan(table, {copy.get(), c.text.size()}, &consumed), c.exit)
+    EXPECT_EQ(GenericScan(table, {copy.get(), c.text.size()}, &consumed),
+              c.exit)
         << testing::PrintToString(c.text);
     EXPECT_EQ(consumed, c.consumed) << testing::PrintToString(c.text);
   }
@@ -61,15 +64,16 @@ TEST(GenericScanTest, ResumesAfterDoAgainAndNeverReturnsIt) {
 
 TEST(GenericScanSkipAsciiTest, CountsTheSkippedBytes) {
   int32_t consumed = -1;
-  EXPECT_EQ(GenericScanSkipAscii(kStructurallyValidTable, "", &consumed), kExitOK);
+  EXPECT_EQ(GenericScanSkipAscii(kStructurallyValidTable, "", &consumed),
+            kExitOK);
   EXPECT_EQ(consumed, 0);
   EXPECT_EQ(GenericScanSkipAscii(kStructurallyValidTable,
                                  "0123456789\xC3\xA9z\xFF", &consumed),
             kExitBadUTF8);
   EXPECT_EQ(consumed, 13);
-  EXPECT_EQ(GenericScanSkipAscii(kStructurallyValidTable, "0123456789abc",
-                                 &consumed),
-            kExitOK);
+  EXPECT_EQ(
+      GenericScanSkipAscii(kStructurallyValidTable, "0123456789abc", &consumed),
+      kExitOK);
   EXPECT_EQ(consumed, 13);
 }
 
@@ -114,13 +118,16 @@ PropertyTable<Entry> ChainedTable() {
 
 TEST(LookupPropertyTest, ReadsEachCharacterThroughItsRows) {
   const PropertyTable<uint8_t> t = ChainedTable<uint8_t>();
-  const std::string text = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80" "b\x80\xFF";
+  const std::string text =
+      "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"
+      "b\x80\xFF";
   const char* cursor = text.data();
   auto remaining = static_cast<int32_t>(text.size());
   const struct {
     int value;
     int32_t remaining;
-  } kSteps[] = {{1, 12}, {7, 10}, {9, 7}, {11, 3}, {0, 2}, {0, 1}, {0, 0}, {0, 0}};
+  } kSteps[] = {{1, 12}, {7, 10}, {9, 7}, {11, 3},
+                {0, 2},  {0, 1},  {0, 0}, {0, 0}};
   for (const auto& step : kSteps) {
     EXPECT_EQ(LookupProperty(t.table, &cursor, &remaining), step.value);
     EXPECT_EQ(remaining, step.remaining);
@@ -161,9 +168,9 @@ TEST(HasPropertyTest, NeverReadsPastTheGivenLength) {
       {"\xC3\xA9", true},
       {"\xE4\xB8\xAD", true},
       {"\xF0\x9F\x98\x80", true},
-      {"\xC3", false},              // cut off
-      {"\xE4\xB8", false},          // cut off
-      {"\xF0\x9F\x98", false},      // cut off
+      {"\xC3", false},          // cut off
+      {"\xE4\xB8", false},      // cut off
+      {"\xF0\x9F\x98", false},  // cut off
       {"", false},
   };
   for (const auto& c : kCases) {
@@ -186,8 +193,8 @@ TEST(HasPropertyTest, NeverReadsPastTheGivenLength) {
 TEST(LookupPropertyRelativeTest, FollowsBlockAndRowOffsets) {
   PropertyTable<uint8_t> t(33);
   t.Set(0, 'a', 3);
-  t.Set(0, 0xE4, 1);      // block 1: rows 16 to 31
-  t.Set(16, 0xB8, 2);     // row 18
+  t.Set(0, 0xE4, 1);   // block 1: rows 16 to 31
+  t.Set(16, 0xB8, 2);  // row 18
   t.Set(18, 0xAD, 42);
   t.Set(0, 0xF0, 3);      // row 3
   t.Set(3, 0x9F, 2);      // block 2: rows 32 to 47
@@ -213,8 +220,12 @@ TEST(SpanWithoutProperty2Test, StopsAtAPropertyOrBrokenCharacter) {
   } kCases[] = {
       {"", kExitOK, 0},
       {"bbb", kExitOK, 3},
-      {"bb\xC3\xA9" "b", kExitOK, 2},
-      {"b\xC3\xA8" "a", kExitOK, 3},
+      {"bb\xC3\xA9"
+       "b",
+       kExitOK, 2},
+      {"b\xC3\xA8"
+       "a",
+       kExitOK, 3},
       {"bb\x80", kExitBadUTF8, 2},
       {"bb\xE4\xB8", kExitBadUTF8, 2},
       {"b\xFF", kExitBadUTF8, 1},
