@@ -9,8 +9,11 @@ build_dir=${PELKO_BUILD_DIR:-"$root/build"}
 # The set-up script's own test needs nothing installed.
 "$root/scripts/install-deps_test.sh"
 "$root/scripts/install-deps.sh"
-# Before the slow build, so that an include across the layers fails at once.
+# Before the slow build, so that an include across the layers or an
+# unformatted file fails at once.
 /usr/bin/python3 "$root/scripts/check_layers.py" "$root"
+"$root/scripts/check_format_test.sh"
+"$root/scripts/check_format.sh"
 "$root/scripts/build.sh"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 
