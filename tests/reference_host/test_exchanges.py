@@ -67,6 +67,12 @@ class RecordingDelegate:
             assert self._changed.wait_for(lambda: text in received(),
                                           TIMEOUT), "no %r" % text
 
+    def wait_for_code(self):
+        with self._changed:
+            assert self._changed.wait_for(
+                lambda: any(e[0] == "code" for e in self.events),
+                TIMEOUT), "no response code"
+
     def outcome(self):
         """(codes reported, completion status) once completed."""
         assert self.completed.wait(TIMEOUT), "the exchange did not complete"
@@ -174,6 +180,9 @@ def test_going_offline_ends_open_exchanges(service, tasks, exchanges,
     delegate = start(tasks, exchanges, stream_url(service, tasks, exchanges),
                      RecordingDelegate())
     service.wait_for_stream(timeout=TIMEOUT)
+    # The service answers before the host has reported the answer: offline
+    # only once the delegate has its code.
+    delegate.wait_for_code()
     network["online"] = False
     assert delegate.outcome() == ([200], statuses.UNAVAILABLE_WHILE_OFFLINE)
 
