@@ -46,5 +46,16 @@ if scripts/check_format.sh --bogus 2>/dev/null; then
   fail "accepted an unknown option"
 fi
 
+# Outside a checkout there is nothing to list: that fails, it never passes.
+outside=$(mktemp -d)
+mkdir "$outside/scripts"
+cp scripts/check_format.sh "$outside/scripts/"
+printf 'int  Unformatted( ) {return 1;}\n' >"$outside/unformatted.cc"
+if (cd "$outside" && GIT_CEILING_DIRECTORIES=$outside \
+  scripts/check_format.sh >/dev/null 2>&1); then
+  fail "passed outside a git checkout"
+fi
+rm -rf "$outside"
+
 if ((failures > 0)); then exit 1; fi
 echo "check_format.sh: all cases pass"
