@@ -110,6 +110,22 @@ TEST_F(FileTreeTest, ListDirWithMetadataAgreesWithStatFile) {
                                    drive_.Path("a\\dir_link")));
 }
 
+// Only a vanished entry is skipped: any other failure to inspect one ends the
+// listing with its status, and what was appended before it stays.
+TEST_F(FileTreeTest, ListDirWithMetadataStopsAtAnEntryItCannotInspect) {
+  ASSERT_EQ(mkdir(drive_.Host("d").c_str(), 0777), 0);
+  ASSERT_EQ(symlink("loop", drive_.Host("d\\loop").c_str()), 0);
+  FileMetadata stat;
+  const haldo::ds::Status loop_status = StatFile(drive_.Path("d\\loop"), &stat);
+  ASSERT_NE(loop_status, haldo::ds::SUCCESS);
+  ASSERT_NE(loop_status, haldo::ds::UNAVAILABLE_RESOURCE);
+  std::vector<FileMetadata> entries(1);
+  entries[0].path = "kept";
+  EXPECT_EQ(ListDirWithMetadata(drive_.Path("d"), &entries), loop_status);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].path, "kept");
+}
+
 TEST_F(FileTreeTest, CreateDirRecursiveCreatesTheMissingOnes) {
   ASSERT_EQ(CreateDirRecursive(drive_.Path("a\\b\\c")), haldo::ds::SUCCESS);
   EXPECT_TRUE(IsDirectory(drive_.Path("a\\b\\c")));
