@@ -35,9 +35,28 @@ void CheckBufferForm(absl::string_view source, const std::string& expected,
                    static_cast<size_t>(written) == expected.size());
 }
 
+// The markup form's entities, for the full-width characters that need one.
+const char* Entity(UChar32 c) {
+  switch (c) {
+    case 0xFF02:
+      return "&quot;";
+    case 0xFF06:
+      return "&amp;";
+    case 0xFF07:
+      return "&apos;";
+    case 0xFF1C:
+      return "&lt;";
+    case 0xFF1E:
+      return "&gt;";
+    default:
+      return nullptr;
+  }
+}
+
 // Full width to ASCII as ICU would do it: every character of Unicode 13.0
-// or earlier with a wide decomposition becomes its raw decomposition.
-std::string WideToAsciiByIcu(const std::string& valid) {
+// or earlier with a wide decomposition becomes its raw decomposition, or in
+// markup its entity where it has one.
+std::string WideToAsciiByIcu(const std::string& valid, bool plain_text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
   PELKO_FUZZ_CHECK(U_SUCCESS(status));
@@ -50,10 +69,13 @@ std::string WideToAsciiByIcu(const std::string& valid) {
     UVersionInfo age;
     u_charAge(c, age);
     icu::UnicodeString raw;
-    if (c >= 0 &&
-        u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) == U_DT_WIDE &&
-        std::memcmp(age, kTableVersion, sizeof(age)) <= 0 &&
-        nfkd->getRawDecomposition(c, raw)) {
+    if (!plain_text && Entity(c) != nullptr) {
+      out += Entity(c);
+    } else if (c >= 0 &&
+               u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) ==
+                   U_DT_WIDE &&
+               std::memcmp(age, kTableVersion, sizeof(age)) <= 0 &&
+               nfkd->getRawDecomposition(c, raw)) {
       raw.toUTF8String(out);
     } else {
       out.append(valid, start, i - start);
@@ -102,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  PELKO_FUZZ_CHECK(
-      IsStructurallyValidUTF8(FullWidthToAsciiString(source, false)));
-  PELKO_FUZZ_CHECK(FullWidthToAsciiString(source, true) ==
-                   WideToAsciiByIcu(valid));
+  for (bool plain_text : {false, true}) {
+    PELKO_FUZZ_CHECK(FullWidthToAsciiString(source, plain_text) ==
+                     WideToAsciiByIcu(valid, plain_text));
+  }
   const std::string alnum = FullWidthAlnumToAsciiString(source);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(alnum) && alnum.size() <= size);
   PELKO_FUZZ_CHECK(IsStructurallyValidUTF8(KatakanaToHalfWidthString(source)));

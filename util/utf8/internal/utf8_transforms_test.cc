@@ -177,6 +177,7 @@ TEST(WidthTransformsTest, FullWidthToAscii) {
       "a A\xC2\xA5");  // U+3000, U+FF21, U+FFE5
   // One level of decomposition: U+FFE3 is U+00AF, not a space and U+0304.
   EXPECT_EQ(FullWidthToAsciiString("\xEF\xBF\xA3", true), "\xC2\xAF");
+  EXPECT_EQ(FullWidthToAsciiString("\xEF\xBF\xA3", false), "\xC2\xAF");
   // Entities grow past the source's length, over several passes.
   std::string wide;
   std::string entities;
