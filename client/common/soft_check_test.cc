@@ -23,7 +23,7 @@ using ::testing::SizeIs;
 
 // Its top bit is set, so that a report that went through a signed type
 // would show.
-constexpr std::uint32_t kCheckId = 0xF6F03174;
+constexpr std::uint32_t kCheckId = 0x80000001;
 
 // Notes, with each identifier, how many log lines were out when it came.
 class OrderRecordingMetricsDelegate : public MetricsDelegate {
@@ -72,7 +72,7 @@ TEST_F(SoftCheckTest, FailedCheckReportsThenLogsAtItsOwnSiteAndGoesOn) {
   // The identifier arrives before the line, and arrives unsigned.
   EXPECT_THAT(
       metrics.reports(),
-      ElementsAre(OrderRecordingMetricsDelegate::Report{4142936436u, 0}));
+      ElementsAre(OrderRecordingMetricsDelegate::Report{2147483649u, 0}));
   const auto entries = log_.entries();
   ASSERT_THAT(entries, SizeIs(1));
   EXPECT_EQ(entries[0].level, LogLevel::ERROR);
