@@ -3,7 +3,8 @@
 
 // The emulation's own functions. Windows has no counterpart of these: each
 // stands in for something Windows does without a call, and they are the only
-// calls above this layer that are not Windows' own.
+// calls that code above this layer makes, tests aside, that are not Windows'
+// own.
 // - SetModuleTlsCallback: Windows finds a module's TLS callback in the
 //   image's TLS directory, which the linker writes; here the module hands it
 //   over when it loads.
